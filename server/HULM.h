@@ -1,0 +1,149 @@
+#pragma once
+// The server object: every piece of server state that outlives one connection. Exactly one is
+// built per process (console mode, the service, or the windowed host). The constructor opens the
+// two logs, reads "hulm.conf" under the installation root with its defaults, loads the access
+// lists, the local addresses and the status table, and opens the user-account store; HULM::Run
+// then starts the listener. All fields except the run state, the listener thread and the listening
+// socket are written during construction only; worker threads read them through the getters
+// without locks afterwards.
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <mutex>
+
+#include "runtime/Config.h"
+#include "runtime/LinkList.h"
+#include "runtime/LogFile.h"
+
+// Version shown in the banner, the Server header and on error pages.
+inline constexpr int kHulmVersionMajor = 0;
+inline constexpr int kHulmVersionMinor = 1;
+inline constexpr int kHulmVersionBuild = 1;
+
+// Source-file name carried by the reports of the server object, the listener and the entry.
+inline constexpr const char* kHulmSource = "HULMMain";
+
+// The server's two logs, process-wide ("HULM.log" and "HULMRequest.log" in the installation's log
+// folder). The HULM constructor names them; until then they drop every report. The objects are
+// never destroyed, so a reference stays valid for the life of the process.
+LogFile& MainLog();
+LogFile& RequestLog();
+
+// One record of the status table, stored as bytes in the LinkList and found by its first four
+// bytes (the code).
+struct StatusRecord {
+  std::int32_t code = 0;
+  char definition[64] = {};     // reason phrase of the status line, at most 63 characters
+  char description[1024] = {};  // sentence of error pages, at most 1,023 characters
+};
+
+// What the listener hands to the worker thread of one admitted connection; the worker owns and
+// frees it.
+class HULM;
+struct HandOverRecord {
+  HULM* server = nullptr;
+  int socket = -1;
+  sockaddr_in peer = {};   // the client's end, as returned by accept
+  sockaddr_in local = {};  // the server's end of this connection (getsockname)
+};
+
+class HULM {
+ public:
+  // Builds the logs and reads everything; never fails outright (failures are logged and leave
+  // fields at their initial values).
+  HULM();
+  // The server object lives until the process ends; the destructor exists for tests, which must
+  // not destroy an object whose listener runs.
+  ~HULM();
+  HULM(const HULM&) = delete;
+  HULM& operator=(const HULM&) = delete;
+
+  // --- Settings (read once, by the constructor) ---
+  // Replaces the Config with one for the path (internal notation) and loads every setting.
+  // 0 done; 1 no memory for the Config.
+  int SetConfigFile(const char* path);
+  // Reads every key with its default, in the fixed order. 0 done; 1 no Config.
+  int LoadConfigFile();
+  // Each stores root + "\\" + value. 0 done; 1 no memory.
+  int SetDocumentHome(const char* folder);
+  int SetCGIHome(const char* folder);
+  // Also hands the full path to the user-account store.
+  int SetAuthentication(const char* file);
+  int SetStatusFile(const char* file);
+  // Stores the name unchanged (not joined to the root). 0.
+  int SetDefaultDocument(const char* name);
+
+  // Each copies at most size - 1 characters into buffer and terminates it; a value never set
+  // reads as the empty text. Null (and a report) when no buffer is given.
+  char* GetDocumentHome(char* buffer, int size);
+  char* GetCGIHome(char* buffer, int size);
+  char* GetDefaultDocument(char* buffer, int size);
+
+  // Reads the status file into a new status table. 0 the whole file was read; 1 the table cannot
+  // be made, the file cannot be opened, or a line does not parse (records before it stay).
+  int LoadStatus();
+
+  // Content-Type of an extension (without dot) from the MIME table, under hCfg. The Config's
+  // FindFirst_A result (0 found); output holds the value or is empty. Any thread.
+  int GetMimeType(const char* extension, char* output, int size);
+
+  // --- Listener and admission ---
+  // 0 starts the listener thread (once); any call answers 0.
+  int Run(unsigned char state);
+  // Runs on the listener thread: 1 when socket, bind or listen failed; otherwise never returns.
+  int Listener();
+  // 1 admit, 0 reject the client by the exclude list, then the include list.
+  int OkayToAccept(const sockaddr_in* client);
+  // Loads the include list, the exclude list and the local addresses. 0.
+  int SetAccessType();
+
+  // --- Read-only views for the exchanges (valid after construction) ---
+  const char* GetStreamAddress() const { return streamAddress_; }
+  std::uint16_t GetListenPort() const { return listenPort_; }
+  std::int32_t GetConcurrency() const { return maxConcurrent_; }
+  std::uint32_t GetAttributes() const { return attributes_; }
+  // Null when no web administrator address is stored; an empty text still counts as stored.
+  const char* GetWebAdminAddress() const { return webAdminAddress_; }
+  // Null when the settings named none.
+  const char* GetAuthFile() const { return authFile_; }
+  const char* GetStatusFile() const { return statusFile_; }
+  // The status table (null when it could not be made); read it through its own lock.
+  LinkList* GetStatusTable() const { return statusTable_; }
+  // The host's IPv4 addresses, 4-byte records in network order (null when none could be made).
+  LinkList* GetLocalAddressList() const { return localAddresses_; }
+  const ConfigEntry* GetIncludeList() const { return includeList_; }
+  const ConfigEntry* GetExcludeList() const { return excludeList_; }
+  unsigned char GetRunState() const { return runState_; }
+  int GetListenSocket() const { return listenSocket_; }
+
+ private:
+  // The shared shape of the four path setters: root + "\\" + value into *field.
+  int StoreRootedPath(char** field, const char* value, const char* memoryMessage);
+
+  char streamAddress_[1024] = {};
+  std::uint16_t listenPort_ = 80;
+  void* listenerThread_ = nullptr;
+  int listenSocket_ = -1;
+  ConfigEntry* excludeList_ = nullptr;
+  ConfigEntry* includeList_ = nullptr;
+  std::int32_t maxConcurrent_ = 5;
+  unsigned char runState_ = 2;
+  char* documentHome_ = nullptr;
+  char* defaultDocument_ = nullptr;
+  char* cgiHome_ = nullptr;
+  char* authFile_ = nullptr;
+  char* statusFile_ = nullptr;
+  Config* settings_ = nullptr;
+  std::mutex hCfg_;  // around MIME lookups; taken before the Config's own lock
+  std::uint32_t attributes_ = 0;
+  LinkList* localAddresses_ = nullptr;
+  LinkList* statusTable_ = nullptr;
+  char* webAdminAddress_ = nullptr;
+};
+
+// Thread routine of the listener: runs HULM::Listener on the object. 0.
+unsigned long _StartListener(void* server);
+// Thread routine of a worker: serves one connection from its HandOverRecord and frees it. 0.
+unsigned long _StartHTTPDoc(void* record);
+// A new list of the host's IPv4 addresses (possibly empty); null if the list cannot be made.
+LinkList* GetLocalAddresses();
