@@ -1,0 +1,131 @@
+#pragma once
+// The exchange object: one per admitted connection, created by the worker thread, asked once to
+// ServiceRequest, then destroyed, which closes the connection. It belongs to that one thread.
+//
+// The road of a request, in the order the code takes it (and the order of this header):
+//   1. read      GetRequest, then taken apart by GetURLInfo / GetHeaderValue / IsCGI
+//   2. shutdown  the local "HULMKillService" request ends the process (ServiceRequest)
+//   3. gate      AuthenticationRequired, Authenticate                      (HTTPDocAuth.cpp)
+//   4. log       one request-log line                                      (Reply)
+//   5. CGI road  CheckLocalAccess, then ExecuteCGI or BuildPlayList       (HTTPDocCGI.cpp,
+//                                                                          HTTPDocPlayList.cpp)
+//      document  the file under the document home, 403 or 404            (HTTPDocReply.cpp)
+//   6. respond   SendHeader, SendToHost, SendBinaryToHost, HTTPError       (HTTPDocResponse.cpp)
+//
+// Output gathering: SendHeader does not write to the socket; its lines wait in the exchange's
+// output buffer and leave together with the first body bytes (SendToHost, SendBinaryToHost or the
+// file transfer), so that a response leaves in as few segments as possible. Whatever is still
+// waiting when ServiceRequest returns is sent then. The bytes on the wire are unchanged by this.
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class HULM;
+
+// Source-file name carried by the exchange's reports.
+inline constexpr const char* kHTTPDocSource = "HTTPDoc";
+
+// Request text limit: at most this many bytes are received (the terminator makes 32,768).
+inline constexpr int kMaxRequestBytes = 32767;
+
+class HTTPDoc {
+ public:
+  // peer and local may be null (then zeroed). The object owns the socket from here on.
+  HTTPDoc(HULM* server, int socket, const sockaddr_in* peer, const sockaddr_in* local);
+  // Frees the request, shuts the connection down both ways and closes it.
+  ~HTTPDoc();
+  HTTPDoc(const HTTPDoc&) = delete;
+  HTTPDoc& operator=(const HTTPDoc&) = delete;
+
+  // --- The whole exchange ---
+  // Read, shutdown check, gate, then Reply. The result of GetRequest when it failed, of
+  // Authenticate when it refused, else of Reply; the caller ignores it.
+  int ServiceRequest();
+
+  // --- 1. Reading (HTTPDocRequest.cpp; the parsing itself is in HTTPDocParser.h) ---
+  // Receives up to the blank line, then any body the header block announces with Content-Length,
+  // within kMaxRequestBytes and a read timeout. 0 a request is stored, or the peer closed first
+  // (nothing stored); 1 receive error, timeout before the header block ended, or no memory.
+  int GetRequest();
+  // Any output may be null. 0 done; 1 no request text, or no space in it.
+  int GetURLInfo(char* method, int methodSize, char* url, int urlSize, char* protocol,
+                 int protocolSize, char* body, int bodySize, char* rest, int restSize);
+  // output holds the value (empty when absent); null when there is no request text.
+  char* GetHeaderValue(const char* name, char* output, int size);
+  // url needs room for one more character: a URL ending in ".exe" gets "?" appended. The
+  // position of the "?" starting the query, or null when the URL names no CGI program.
+  char* IsCGI(char* url);
+
+  // --- 3. Gate (HTTPDocAuth.cpp) ---
+  // 1 the request needs credentials, 0 it does not.
+  int AuthenticationRequired();
+  // 0 the credentials are valid; non-zero otherwise. Sets the user name when it finds one.
+  int Authenticate();
+
+  // --- 4./5. Dispatch (HTTPDocReply.cpp) ---
+  // Logs the request and takes the CGI or the document road. 0 handled; 1 refused or failed.
+  int Reply();
+  // 1 allowed, 0 refused: programs in the CGI home's LA folder run only for connections made to
+  // 127.0.0.1.
+  int CheckLocalAccess(const char* cgiPath, const sockaddr_in* local);
+
+  // --- 5. CGI road (HTTPDocCGI.cpp) ---
+  // Runs the program (internal path) with the arguments text as its one argument in the working
+  // folder, relaying its output as it arrives. 0 ran; 1 a pipe or the process could not be made
+  // (nothing sent).
+  int ExecuteCGI(const char* path, const char* arguments, const char* workingFolder);
+
+  // --- 5. Playlist (HTTPDocPlayList.cpp) ---
+  int BuildPlayList(const char* arguments);
+  // start 1 replaces the playlist text, 0 appends; a line feed follows the text. 0.
+  int BuildOutputForHost(const char* text, int start);
+  // Sends the playlist text, logs a copy and empties it. 0.
+  int SendOutputToHost();
+
+  // --- 6. Responses (HTTPDocResponse.cpp) ---
+  // Formats (at most 32,767 characters) and sends. SendBinaryToHost's result, or 1.
+  int SendToHost(int caller, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // Sends the bytes (after any waiting header lines). The count sent; 0 or -1 on failure; 1 when
+  // the exchange has no socket.
+  int SendBinaryToHost(const void* bytes, int length);
+  // 0 found; otherwise the list's Find result with both outputs empty.
+  int GetStatusDescription(char* definition, int definitionSize, char* description,
+                           int descriptionSize, int code);
+  // Status line and the fixed header lines into the output buffer (sent with the body). type
+  // and subtype may be null; a type alone is looked up as a file name or extension. 0.
+  int SendHeader(int contentLength, int code, const char* type, const char* subtype);
+  // Content-Type of a file name or bare extension from the MIME table; output empty when none. 0.
+  int GetInfoType(const char* name, char* output, int size);
+  // The bare 401 challenge, or the error page for any other code. 0.
+  int HTTPError(int code);
+
+  // --- Views for the stages and for tests ---
+  const char* UserName() const { return userName_; }
+  const char* RequestText() const { return request_; }
+  int RequestSize() const { return requestSize_; }
+
+ private:
+  // The document road of Reply: the file under the document home, or 403 / 404.
+  int ReplyDocument(const char* document);
+  // The CGI road of Reply: the access checks, the arguments text, then the program or playlist.
+  int ReplyCGI(const char* url, const char* query, const char* extra);
+  // Sends what the output buffer holds. False when the send failed.
+  bool FlushOutput();
+  // Sends the output buffer followed by bytes in one write where possible. The bytes of the
+  // caller sent, or the failing send's result.
+  long SendGathered(const void* bytes, std::size_t length);
+
+  // Fields, in the order the exchange's record keeps them.
+  HULM* server_ = nullptr;
+  int socket_ = -1;
+  char* request_ = nullptr;
+  std::int32_t requestSize_ = 0;
+  sockaddr_in peer_ = {};
+  sockaddr_in local_ = {};
+  char userName_[64] = {};
+  char playList_[32768] = {};
+
+  std::string output_;  // header lines waiting for the body
+};
