@@ -38,7 +38,6 @@ class TextFile {
  private:
   std::FILE* file_ = nullptr;
   bool text_ = true;
-  int pushback_ = -1;
 };
 
 // Standard output of a program, in text mode unless switched to binary. Output is buffered in

@@ -1,0 +1,123 @@
+// Folder searches with the semantics of the Windows file system over opendir/readdir and statx.
+#include "platform/DirSearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/NoCase.h"
+#include "platform/Path.h"
+
+namespace platform {
+namespace {
+
+bool MatchFrom(std::string_view pattern, std::string_view name) {
+  // Greedy match with one backtrack point: the last "*" seen.
+  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || FoldUpper(static_cast<unsigned char>(pattern[p])) ==
+                                         FoldUpper(static_cast<unsigned char>(name[n])))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
+
+DirEntry Describe(int folderFd, const char* name) {
+  DirEntry entry;
+  entry.name = name;
+  struct statx st;
+  // A link is described by what it points to; a dangling link by itself.
+  if (::statx(folderFd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0 &&
+      ::statx(folderFd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
+    entry.attributes = kAttrNormal;
+    return entry;
+  }
+  const bool folder = S_ISDIR(st.stx_mode);
+  if (folder) entry.attributes |= kAttrDirectory;
+  if (name[0] == '.' && !IsDotName(name)) entry.attributes |= kAttrHidden;
+  if (!folder && (st.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    entry.attributes |= kAttrReadOnly;
+  if (entry.attributes == 0) entry.attributes = kAttrNormal;
+  entry.size = folder ? 0 : st.stx_size;
+  entry.writeTime = st.stx_mtime.tv_sec;
+  entry.creationTime = (st.stx_mask & STATX_BTIME) ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec;
+  return entry;
+}
+
+// "." and ".." first, as the Windows file system lists them; then by name without regard to case,
+// names equal but for case in byte order so the order never depends on the listing.
+bool ListedBefore(const DirEntry& a, const DirEntry& b) {
+  const bool aDot = IsDotName(a.name), bDot = IsDotName(b.name);
+  if (aDot != bDot) return aDot;
+  const int c = CompareNoCase(a.name, b.name);
+  return c != 0 ? c < 0 : a.name < b.name;
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (MatchFrom(pattern, name)) return true;
+  // "name.*" also matches "name" without an extension, so "*.*" matches every name.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
+    return MatchFrom(pattern.substr(0, pattern.size() - 2), name);
+  return false;
+}
+
+std::vector<DirEntry> ListFolder(std::string_view pattern) {
+  std::vector<DirEntry> entries;
+  const std::size_t cut = pattern.find_last_of("\\/");
+  std::string_view folder = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
+  std::string_view filter = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
+  if (cut == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') {
+    folder = pattern.substr(0, 2);
+    filter = pattern.substr(2);
+  }
+  if (filter.empty()) return entries;
+  std::string host = folder.empty() ? std::string(".") : HostPath(folder);
+  if (host.empty()) host = ".";
+
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+  if (!dir) {
+    ::close(fd);
+    return entries;
+  }
+  while (const dirent* d = ::readdir(dir.get())) {
+    if (WildcardMatch(filter, d->d_name)) entries.push_back(Describe(fd, d->d_name));
+  }
+  std::sort(entries.begin(), entries.end(), ListedBefore);
+  return entries;
+}
+
+bool DirSearch::First(std::string_view pattern, DirEntry& entry) {
+  entries_ = ListFolder(pattern);
+  next_ = 0;
+  return Next(entry);
+}
+
+bool DirSearch::Next(DirEntry& entry) {
+  if (next_ >= entries_.size()) return false;
+  entry = entries_[next_++];
+  return true;
+}
+
+}  // namespace platform
