@@ -58,9 +58,13 @@ void SplitRoot(std::string_view internal, std::string& root, std::string& rest) 
     root = "/";
     internal.remove_prefix(1);
   }
-  rest.assign(internal);
-  for (char& c : rest) {
-    if (c == '\\') c = '/';
+  // Doubled separators ("htdocs\\\\x") collapse, as Windows takes them as one.
+  rest.clear();
+  rest.reserve(internal.size());
+  for (const char c : internal) {
+    const char host = c == '\\' ? '/' : c;
+    if (host == '/' && !rest.empty() && rest.back() == '/') continue;
+    rest += host;
   }
 }
 
