@@ -13,6 +13,9 @@ constexpr int LL_NOT_FOUND = 102;
 constexpr int LL_TIMEOUT = 103;
 constexpr int LL_FAILURE = 2;
 
+// The time-out that means "wait without a limit", for _LockList and Config::Lock.
+constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
+
 class LLRec {
  public:
   LLRec();

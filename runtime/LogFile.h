@@ -2,6 +2,8 @@
 // Diagnostic logging: dated lines appended under one process-wide lock, rotation at 1 MiB,
 // a printf front end for the fixed-path logs and the leveled reports of LogFile.
 #include <cstdarg>
+#include <ctime>
+#include <string>
 
 // The fixed-path logs, in internal notation (the platform maps drive C).
 inline constexpr const char* kDebugLog = "c:\\log\\debug.log";
@@ -16,6 +18,14 @@ int WriteLogLine(const char* fileName, const char* text);
 // fileName is null. 1 no name given and none remembered; 0 when format is null (only remembers the
 // name); otherwise WriteLogLine's result; 2 failure caught.
 int DebugPrintf(const char* fileName, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The one-line reports of a caught failure, written to the debug log: "COMMON: Exception generated
+// in <operation>()" for the common runtime, "MSC: ..." for the installation helpers.
+void ReportCommonFault(const char* operation);
+void ReportMiscFault(const char* operation);
+
+// "MM/DD/YY HH:MM:SS text" for the given local time: the line WriteLogLine appends.
+std::string FormatLogLine(const std::tm& when, const char* text);
 
 class LogFile {
  public:

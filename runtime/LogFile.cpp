@@ -1,0 +1,186 @@
+#include "runtime/LogFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+constexpr std::uint64_t kRotateSize = 1048576;  // 1 MiB
+constexpr int kFormatBufferSize = 10240;
+
+// One lock for every log file of the process, so lines never interleave and a file rotates once.
+// A function-local static comes into being exactly once, even when two threads log first together.
+std::timed_mutex& LogLock() {
+  static std::timed_mutex lock;
+  return lock;
+}
+
+// The name DebugPrintf remembers between calls, shared by all threads.
+struct RememberedName {
+  std::mutex lock;
+  std::optional<std::string> name;
+};
+
+RememberedName& DebugName() {
+  static RememberedName remembered;
+  return remembered;
+}
+
+// Keeps one older generation: "<name>2" is replaced by the full log. Failures leave the file as it
+// is; the line is appended anyway.
+void RotateIfFull(const char* fileName) {
+  const auto size = platform::FileSize(fileName);
+  if (!size || *size < kRotateSize) return;
+  const std::string older = std::string(fileName) + "2";
+  platform::RemoveFile(older);
+  platform::RenameFile(fileName, older);
+}
+
+// The part of a source file's name after its last backslash; forward slashes are not separators.
+const char* SourceName(const char* sourceFile) {
+  if (!sourceFile) return "";
+  const char* slash = std::strrchr(sourceFile, '\\');
+  return slash ? slash + 1 : sourceFile;
+}
+
+const char* LevelTag(int level) {
+  switch (level) {
+    case 1: return "ERR";
+    case 2: return "WRN";
+    case 3: return "INF";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::string FormatLogLine(const std::tm& when, const char* text) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d:%02d", when.tm_mon + 1, when.tm_mday,
+                when.tm_year - 100, when.tm_hour, when.tm_min, when.tm_sec);
+  std::string line(stamp);
+  line += ' ';
+  line += text ? text : "";
+  return line;
+}
+
+int WriteLogLine(const char* fileName, const char* text) {
+  std::timed_mutex& lock = LogLock();
+  if (!fileName || !*fileName || !text || !*text) return 1;
+  std::unique_lock<std::timed_mutex> held(lock, std::defer_lock);
+  try {
+    held.lock();
+    RotateIfFull(fileName);
+    platform::TextFile file;
+    if (!file.Open(fileName, "a")) return 5;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string line = FormatLogLine(local, text);
+    line += '\n';
+    file.Write(line);
+    file.Close();
+    return 0;
+  } catch (...) {
+    return 2;
+  }
+}
+
+int DebugPrintf(const char* fileName, const char* format, ...) {
+  try {
+    std::string name;
+    {
+      RememberedName& remembered = DebugName();
+      std::lock_guard<std::mutex> guard(remembered.lock);
+      if (fileName) {
+        remembered.name = fileName;
+      } else if (!remembered.name) {
+        return 1;
+      }
+      name = *remembered.name;
+    }
+    if (!format) return 0;
+    char buffer[kFormatBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return WriteLogLine(name.c_str(), buffer);
+  } catch (const std::bad_alloc&) {
+    return 1;  // the name could not be copied
+  } catch (...) {
+    return 2;
+  }
+}
+
+void ReportCommonFault(const char* operation) {
+  DebugPrintf(kDebugLog, "COMMON: Exception generated in %s()", operation ? operation : "");
+}
+
+void ReportMiscFault(const char* operation) {
+  DebugPrintf(kDebugLog, "MSC: Exception generated in %s()", operation ? operation : "");
+}
+
+LogFile::LogFile(const char* fileName) {
+  if (!fileName) return;
+  try {
+    const std::size_t length = std::strlen(fileName);
+    fileName_ = new char[length + 1];
+    std::memcpy(fileName_, fileName, length + 1);
+  } catch (...) {
+    fileName_ = nullptr;  // an object without a name drops its reports
+  }
+}
+
+LogFile::~LogFile() { delete[] fileName_; }
+
+void LogFile::Report(int level, int reportLine, const char* sourceFile, int lineMarker,
+                     const char* format, va_list args) {
+  if (!fileName_ || !format) return;
+  try {
+    char buffer[kFormatBufferSize];
+    int used = std::snprintf(buffer, sizeof buffer, "%s %d, %s(%d): ", LevelTag(level), lineMarker,
+                             SourceName(sourceFile), reportLine);
+    if (used < 0) return;
+    if (used < static_cast<int>(sizeof buffer) - 1) {
+      std::vsnprintf(buffer + used, sizeof buffer - used, format, args);
+    }
+    WriteLogLine(fileName_, buffer);
+  } catch (...) {
+  }
+}
+
+#define LOGFILE_LEVELED_REPORT(method, level)                                                  \
+  void LogFile::method(int reportLine, const char* sourceFile, int lineMarker,                \
+                       const char* format, ...) {                                              \
+    va_list args;                                                                              \
+    va_start(args, format);                                                                    \
+    Report(level, reportLine, sourceFile, lineMarker, format, args);                           \
+    va_end(args);                                                                              \
+  }
+
+LOGFILE_LEVELED_REPORT(LogMessage, 0)
+LOGFILE_LEVELED_REPORT(LogError, 1)
+LOGFILE_LEVELED_REPORT(LogWarning, 2)
+LOGFILE_LEVELED_REPORT(LogInfo, 3)
+
+#undef LOGFILE_LEVELED_REPORT
+
+void LogFile::LogPrintf(const char* format, ...) {
+  if (!fileName_ || !format) return;
+  try {
+    char buffer[kFormatBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    WriteLogLine(fileName_, buffer);
+  } catch (...) {
+  }
+}

@@ -1,0 +1,193 @@
+#include "runtime/LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestFolder.h"
+
+namespace {
+
+constexpr std::size_t kStampLength = 17;  // "MM/DD/YY HH:MM:SS"
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST(WriteLogLine, AppendsOneDatedTextModeLine) {
+  TestFolder folder;
+  const std::string log = folder.Internal("a.log");
+  ASSERT_EQ(0, WriteLogLine(log.c_str(), "first"));
+  ASSERT_EQ(0, WriteLogLine(log.c_str(), "second"));
+  const std::string text = folder.Read("a.log");
+  EXPECT_TRUE(std::regex_match(
+      text, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d first\r\n\d\d/\d\d/\d\d \d\d:\d\d:\d\d second\r\n)")))
+      << text;
+}
+
+TEST(WriteLogLine, RefusesMissingArgumentsAndUnopenableFiles) {
+  TestFolder folder;
+  const std::string log = folder.Internal("a.log");
+  EXPECT_EQ(1, WriteLogLine(nullptr, "x"));
+  EXPECT_EQ(1, WriteLogLine("", "x"));
+  EXPECT_EQ(1, WriteLogLine(log.c_str(), nullptr));
+  EXPECT_EQ(1, WriteLogLine(log.c_str(), ""));
+  EXPECT_FALSE(folder.Exists("a.log"));
+  const std::string inMissingFolder = folder.Internal("no-such-folder/a.log");
+  EXPECT_EQ(5, WriteLogLine(inMissingFolder.c_str(), "x"));
+}
+
+TEST(WriteLogLine, RotatesAtExactlyOneMebibyte) {
+  struct Case {
+    std::size_t size;
+    bool rotated;
+  } cases[] = {{1048575, false}, {1048576, true}, {1048577, true}};
+  for (const Case& c : cases) {
+    TestFolder folder;
+    const std::string big(c.size, 'x');
+    folder.Write("HULM.log", big);
+    folder.Write("HULM.log2", "previous generation\r\n");
+    const std::string log = folder.Internal("HULM.log");
+    ASSERT_EQ(0, WriteLogLine(log.c_str(), "new line")) << c.size;
+    const std::string current = folder.Read("HULM.log");
+    const std::string older = folder.Read("HULM.log2");
+    if (c.rotated) {
+      EXPECT_EQ(big, older) << c.size;
+      EXPECT_EQ(kStampLength + 11, current.size()) << c.size;
+      EXPECT_EQ(" new line\r\n", current.substr(kStampLength)) << c.size;
+    } else {
+      EXPECT_EQ("previous generation\r\n", older) << c.size;
+      EXPECT_EQ(c.size + kStampLength + 11, current.size()) << c.size;
+    }
+  }
+}
+
+TEST(FormatLogLine, MonthFirstAndTwoDigitYear) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    const char* expected;
+  } cases[] = {
+      {2005, 3, 7, 9, 4, 5, "03/07/05 09:04:05 text"},
+      {2026, 12, 31, 23, 59, 59, "12/31/26 23:59:59 text"},
+      {2000, 1, 1, 0, 0, 0, "01/01/00 00:00:00 text"},
+  };
+  for (const Case& c : cases) {
+    std::tm when{};
+    when.tm_year = c.year - 1900;
+    when.tm_mon = c.month - 1;
+    when.tm_mday = c.day;
+    when.tm_hour = c.hour;
+    when.tm_min = c.minute;
+    when.tm_sec = c.second;
+    EXPECT_EQ(c.expected, FormatLogLine(when, "text"));
+  }
+}
+
+TEST(LogFile, LeveledReportPrefix) {
+  TestFolder folder;
+  const std::string path = folder.Internal("report.log");
+  LogFile log(path.c_str());
+  log.LogMessage(898, "HTTPDoc", 897, "plain %d", 1);
+  log.LogError(898, "c:\\src\\server\\HTTPDoc", 897, "failed %s", "here");
+  log.LogWarning(10, "src/listing/ImagePage", 9, "warned");
+  log.LogInfo(20, "a\\b\\", 19, "info");
+  log.LogPrintf("banner %s", "line");
+
+  const std::vector<std::string> expected = {
+      "  897, HTTPDoc(898): plain 1",
+      " ERR 897, HTTPDoc(898): failed here",
+      " WRN 9, src/listing/ImagePage(10): warned",
+      " INF 19, (20): info",
+      " banner line",
+  };
+  const std::vector<std::string> lines = Lines(folder.Read("report.log"));
+  ASSERT_EQ(expected.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(expected[i], lines[i].substr(kStampLength)) << i;
+  }
+}
+
+TEST(LogFile, WithoutNameDropsEveryReport) {
+  LogFile log;
+  EXPECT_EQ(nullptr, log.FileName());
+  log.LogError(1, "x", 1, "dropped");
+  log.LogPrintf("dropped");
+}
+
+TEST(LogFile, OverlongMessageIsCutToTheFormattingBuffer) {
+  TestFolder folder;
+  const std::string path = folder.Internal("long.log");
+  LogFile log(path.c_str());
+  const std::string message(20000, 'm');
+  log.LogPrintf("%s", message.c_str());
+  log.LogError(1, "Source", 2, "%s", message.c_str());
+  const std::vector<std::string> lines = Lines(folder.Read("long.log"));
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(kStampLength + 1 + 10239, lines[0].size());
+  EXPECT_EQ(kStampLength + 1 + 10239, lines[1].size());
+  EXPECT_EQ(" ERR 2, Source(1): mmm", lines[1].substr(kStampLength, 22));
+}
+
+TEST(DebugPrintf, WithoutAnyNameAnswersOne) {
+  // A fresh process, so that no earlier call has left a remembered name.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(DebugPrintf(nullptr, "nowhere")), testing::ExitedWithCode(1), "");
+}
+
+TEST(DebugPrintf, RemembersTheLastName) {
+  TestFolder folder;
+  const std::string first = folder.Internal("first.log");
+  const std::string second = folder.Internal("second.log");
+
+  EXPECT_EQ(0, DebugPrintf(first.c_str(), nullptr));
+  EXPECT_FALSE(folder.Exists("first.log"));
+  EXPECT_EQ(0, DebugPrintf(nullptr, "to first %d", 1));
+  EXPECT_EQ(0, DebugPrintf(second.c_str(), "to second"));
+  EXPECT_EQ(0, DebugPrintf(nullptr, "to second %s", "again"));
+
+  const std::vector<std::string> firstLines = Lines(folder.Read("first.log"));
+  const std::vector<std::string> secondLines = Lines(folder.Read("second.log"));
+  ASSERT_EQ(1u, firstLines.size());
+  EXPECT_EQ(" to first 1", firstLines[0].substr(kStampLength));
+  ASSERT_EQ(2u, secondLines.size());
+  EXPECT_EQ(" to second again", secondLines[1].substr(kStampLength));
+}
+
+TEST(WriteLogLine, ThreadsNeverInterleaveLines) {
+  TestFolder folder;
+  const std::string shared = folder.Internal("shared.log");
+  constexpr int kLines = 200;
+  auto writer = [&](char fill) {
+    const std::string text(1000, fill);  // 400 lines stay below the rotation size
+    for (int i = 0; i < kLines; ++i) WriteLogLine(shared.c_str(), text.c_str());
+  };
+  // DebugPrintf's remembered name is replaced by one thread while the other reads it.
+  auto namer = [&](const std::string& name) {
+    for (int i = 0; i < kLines; ++i) DebugPrintf(name.c_str(), nullptr);
+  };
+  const std::string a = folder.Internal("a.log"), b = folder.Internal("b.log");
+  std::thread t1(writer, 'a'), t2(writer, 'b'), t3(namer, a), t4(namer, b);
+  t1.join();
+  t2.join();
+  t3.join();
+  t4.join();
+  const std::vector<std::string> lines = Lines(folder.Read("shared.log"));
+  ASSERT_EQ(2u * kLines, lines.size());
+  for (const std::string& line : lines) {
+    const std::string text = line.substr(kStampLength + 1);
+    ASSERT_TRUE(text == std::string(1000, 'a') || text == std::string(1000, 'b'));
+  }
+}
+
+}  // namespace
