@@ -1,0 +1,70 @@
+#pragma once
+// A private service manager for each test: a temporary folder holding the unit folder, the registry
+// file, the event-log mirror, drive C (for "c:\\crit.log") and a stand-in systemctl that records
+// each call as one line ("enable hulm-media-server.service") and exits with the code found in
+// fail-<command> when that file exists.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class ServiceFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/hulm-service-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directories(Path("units"));
+    std::filesystem::create_directories(Path("drive_c"));
+    Write("systemctl",
+          "#!/bin/sh\n"
+          "echo \"$*\" >> '" + Path("calls") + "'\n"
+          "if [ -f '" + Path("fail-") + "'\"$1\" ]; then exit $(cat '" + Path("fail-") +
+              "'\"$1\"); fi\n"
+          "exit 0\n");
+    chmod(Path("systemctl").c_str(), 0755);
+    Set("HULM_UNIT_DIR", Path("units"));
+    Set("HULM_SYSTEMCTL", Path("systemctl"));
+    Set("HULM_REGISTRY", Path("registry"));
+    Set("HULM_EVENT_LOG", Path("events"));
+    Set("HULM_DRIVE_C", Path("drive_c"));
+  }
+
+  void TearDown() override {
+    for (const char* name :
+         {"HULM_UNIT_DIR", "HULM_SYSTEMCTL", "HULM_REGISTRY", "HULM_EVENT_LOG", "HULM_DRIVE_C"}) {
+      unsetenv(name);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Makes the stand-in fail the given systemctl command with the exit code.
+  void Fail(const std::string& command, int code) const {
+    Write("fail-" + command, std::to_string(code));
+  }
+  std::string UnitFile() const { return Path("units/hulm-media-server.service"); }
+  std::string Calls() const { return Read("calls"); }
+  std::string Events() const { return Read("events"); }
+  std::string CritLog() const { return Read("drive_c/crit.log"); }
+
+ private:
+  static void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+  std::string root_;
+};
