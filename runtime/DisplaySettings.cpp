@@ -1,0 +1,299 @@
+// The display settings defaults and the writer of "Mervane.cfg".
+#include "runtime/DisplaySettings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+#include "runtime/Config.h"
+#include "runtime/LogFile.h"
+
+namespace {
+
+constexpr const char* kSource = "MervaneConfig";
+constexpr const char* kImageDebugLog = "c:\\log.log";
+
+// The scalar settings with the defaults the administration program writes.
+struct TextDefault {
+  char* (*field)(DisplaySettings&);
+  std::size_t size;
+  const char* value;
+};
+
+#define DISPLAY_FIELD(name) \
+  [](DisplaySettings& s) -> char* { return s.name; }, sizeof(DisplaySettings::name)
+
+const TextDefault kTextDefaults[] = {
+    {DISPLAY_FIELD(MediaFolder), "htdocs"},
+    {DISPLAY_FIELD(MediaRoot), "Media"},
+    {DISPLAY_FIELD(HomeFolder), ""},
+    {DISPLAY_FIELD(StripExtension), "yes"},
+    {DISPLAY_FIELD(EnableDownload), "no"},
+    {DISPLAY_FIELD(IconFolder), "/NA/icons/Folder.gif"},
+    {DISPLAY_FIELD(IconPicture), "/NA/icons/Camera.gif"},
+    {DISPLAY_FIELD(IconFolderOpen), "/NA/icons/FolderOpen.gif"},
+    {DISPLAY_FIELD(IconDownload), "/NA/icons/Download.gif"},
+    {DISPLAY_FIELD(Omit), "INCOMPLETE"},
+    {DISPLAY_FIELD(BackgroundImage), "/NA/backgrounds/Lumarel.jpg"},
+    {DISPLAY_FIELD(AdditionalDetails), "Details.txt"},
+    {DISPLAY_FIELD(ArtWork), "ArtWork"},
+};
+#undef DISPLAY_FIELD
+
+constexpr std::uint32_t kDefaultThumbnailHeight = 240;
+constexpr std::uint32_t kDefaultThumbnailWidth = 320;
+constexpr std::uint32_t kDefaultThumbnailRows = 4;
+constexpr std::uint32_t kDefaultThumbnailColumns = 3;
+
+const char* const kDefaultFileTypes[] = {".asf", ".avi", ".doc", ".m3u", ".mp3", ".mpeg",
+                                         ".mpg", ".ra",  ".rm",  ".txt", ".wav", ".wax",
+                                         ".wma", ".wmv", ".wvx", ".xls"};
+const char* const kDefaultStreaming[] = {".mpeg", ".mpg", ".wmv", ".avi",
+                                         ".mp3",  ".wma", ".ra",  ".asf"};
+// The only image types the system supports; also the order in which album art is searched.
+const char* const kSupportedImageTypes[] = {".bmp", ".jpeg", ".jpg", ".png", ".tif", ".tiff"};
+
+struct IconDefault {
+  const char* extension;
+  const char* path;
+};
+// .asf keeps its capital I: existing installations carry that path.
+const IconDefault kDefaultIcons[] = {
+    {".rm", "/NA/icons/Music.gif"},        {".m3u", "/NA/icons/Music.gif"},
+    {".mp3", "/NA/icons/Music.gif"},       {".ra", "/NA/icons/Music.gif"},
+    {".wav", "/NA/icons/Music.gif"},       {".wax", "/NA/icons/Music.gif"},
+    {".wma", "/NA/icons/Music.gif"},       {".wvx", "/NA/icons/Music.gif"},
+    {".asf", "/NA/Icons/Movie.gif"},       {".avi", "/NA/icons/Movie.gif"},
+    {".mpeg", "/NA/icons/Movie.gif"},      {".mpg", "/NA/icons/Movie.gif"},
+    {".wmv", "/NA/icons/Movie.gif"},       {".bmp", "/NA/icons/Camera.gif"},
+    {".gif", "/NA/icons/Camera.gif"},      {".jpg", "/NA/icons/Camera.gif"},
+    {".jpeg", "/NA/icons/Camera.gif"},     {".png", "/NA/icons/Camera.gif"},
+    {".tiff", "/NA/icons/Camera.gif"},     {".doc", "/NA/icons/Document.gif"},
+    {".txt", "/NA/icons/Document.gif"},    {".xls", "/NA/icons/Spreadsheet.gif"},
+    {".unknown", "/NA/icons/UnknownDoc.gif"},
+};
+
+DisplaySettingsWriterHooks gHooks;
+
+void AddEntry(LinkList& list, const std::string& text) {
+  list.AddAfter(text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+}
+
+std::string EntryText(const char* key, const char* value) {
+  return std::string(key) + " = \"" + value + "\"";
+}
+
+// "Icon.rm        = \"/NA/icons/Music.gif\"": the key padded to 15 characters.
+std::string IconEntryText(const IconDefault& icon) {
+  char line[1024];
+  std::snprintf(line, sizeof line, "%-15s= \"%s\"", (std::string("Icon") + icon.extension).c_str(),
+                icon.path);
+  return line;
+}
+
+// Writes every record of a list of entry texts, each followed by a line feed.
+int WriteEntries(platform::TextFile& file, LinkList* list) {
+  int written = 0;
+  if (!list) return 0;
+  char text[1024];
+  std::uint32_t copied = 0;
+  for (int rc = list->Head(text, sizeof text, &copied); rc == LL_OK;
+       rc = list->Next(text, sizeof text, &copied)) {
+    text[sizeof text - 1] = '\0';
+    file.Printf("%s\n", text);
+    ++written;
+  }
+  return written;
+}
+
+int WriteSelectedImages(platform::TextFile& file, LinkList* list, int reset) {
+  int written = 0;
+  if (!list) return 0;
+  ImageTypeRecord record;
+  std::uint32_t copied = 0;
+  for (int rc = list->Head(&record, sizeof record, &copied); rc == LL_OK;
+       rc = list->Next(&record, sizeof record, &copied)) {
+    record.entry[sizeof record.entry - 1] = '\0';
+    if (reset == 0) DebugPrintf(kImageDebugLog, "Type '%s' set to %d", record.entry, record.selected);
+    if (record.selected == 1) {
+      file.Printf("%s\n", record.entry);
+      ++written;
+    }
+  }
+  return written;
+}
+
+// The file text, section by section, as administrators and older installations know it.
+void WriteSettingsText(platform::TextFile& f, DisplaySettings& s, int reset) {
+  const std::string ruleA = "//" + std::string(102, '-') + "\n";
+  const std::string ruleB = "//" + std::string(103, '-') + "\n";
+  f.Write(ruleA);
+  f.Write("// Configuration file for Orlisk.EXE --- CGI for the Windows Platform\n");
+  f.Write(ruleA);
+  f.Write("// Specify the root directory where all files and folders are listed\n");
+  f.Write("//  Rood + MediaFolder + MediaFolderRoot = path of media\n\n");
+  f.Printf("MediaFolder    = \"%s\"\n", s.MediaFolder);
+  f.Printf("MediaRoot      = \"%s\"\n\n", s.MediaRoot);
+
+  f.Write(ruleB);
+  f.Write("// The home folder is the link to the home page when the HOME button is pressed. The "
+          "HOME button is what\n");
+  f.Write("//appears on the bottom of each page just to the left of [Search] button.\n");
+  f.Write("// Use an * if the home folder is a URL otherwise its considered a folder located in "
+          "the root of htdocs \n");
+  f.Write("// on the local server.\n");
+  f.Write("// -- User Setable --\n");
+  f.Write(ruleB);
+  f.Printf("HomeFolder     = \"%s\"\n\n", s.HomeFolder);
+
+  f.Write(ruleB);
+  f.Write("// Specify all the valid file types to display playable links to\n");
+  f.Write("// -- User Setable --\n");
+  f.Write(ruleB);
+  s.FileTypesWritten = WriteEntries(f, s.FileTypes.get());
+  f.Write("\n");
+
+  f.Printf("StripExtension = \"%s\"\n\n", s.StripExtension);
+  f.Printf("EnableDownload  = \"%s\"\n\n", s.EnableDownload);
+
+  f.Write(ruleA);
+  f.Write("// This section specifies the icon to display to the left of the link for each file "
+          "type\n");
+  f.Write(ruleA);
+  f.Printf("IconFolder     = \"%s\"\n", s.IconFolder);
+  f.Printf("IconFolderOpen = \"%s\"\n", s.IconFolderOpen);
+  f.Printf("IconPicture    = \"%s\"\n", s.IconPicture);
+  f.Printf("IconDownload   = \"%s\"\n\n", s.IconDownload);
+  WriteEntries(f, s.Icons.get());
+  f.Write("\n");
+
+  f.Write(ruleA);
+  f.Write("// Global to all pages displayed\n");
+  f.Write("// -- Omit is user setable, BackgroundImage is not --\n");
+  f.Write(ruleA);
+  f.Write("// Don't show a link for any file name that contains the following text\n");
+  f.Printf("Omit = \"%s\"\n\n", s.Omit);
+  f.Write("// Path to the background image to display on all pages\n");
+  f.Printf("BackgroundImage = \"%s\"\n\n", s.BackgroundImage);
+
+  f.Write(ruleA);
+  f.Write("// Unique to each page\n");
+  f.Write(ruleA);
+  f.Write("// Display additional information found in the following file (if this file is located "
+          "in the current folder being displayed)\n");
+  f.Printf("AdditionalDetails =  \"%s\"\n", s.AdditionalDetails);
+  f.Printf("ArtWork           =  \"%s\"\n\n", s.ArtWork);
+
+  f.Write(ruleA);
+  f.Write("// Display the following image if found in the current folder (Note that files are "
+          "search in the order listed here)\n");
+  f.Write("// -- User selectable (user can't add types that arent supported! --\n");
+  f.Write(ruleA);
+  s.ImageTypesWritten = WriteSelectedImages(f, s.Images.get(), reset);
+
+  f.Write("\n");
+  f.Write(ruleA);
+  f.Write("// The following is a list of the file types that can be streamed\n");
+  f.Write(ruleA);
+  WriteEntries(f, s.Streaming.get());
+  f.Write("\n");
+
+  f.Write(ruleA);
+  f.Write("// Thumbnail configuration parameters. Specify thumb nail size and number of row and "
+          "columns to display\n");
+  f.Write("// -- User Selectable --\n");
+  f.Write(ruleA);
+  f.Printf("ThumbnailHeight =  \"%d\"\n", static_cast<int>(s.ThumbnailHeight));
+  f.Printf("ThumbnailWidth =   \"%d\"\n", static_cast<int>(s.ThumbnailWidth));
+  f.Printf("ThumbnailRows =    \"%d\"\n", static_cast<int>(s.ThumbnailRows));
+  f.Printf("ThumbnailColumns = \"%d\"\n", static_cast<int>(s.ThumbnailColumns));
+}
+
+void Report(int line, const char* text) {
+  if (gHooks.log) gHooks.log->LogMessage(line, kSource, line, "%s", text);
+}
+
+void ReportCannotCreate(int line) {
+  char text[256];
+  std::snprintf(text, sizeof text, "Unable to create config file '%s'", kDisplaySettingsFile);
+  Report(line, text);
+}
+
+}  // namespace
+
+DisplaySettings& DisplayWorkingCopy() {
+  static DisplaySettings settings{};
+  return settings;
+}
+
+void SetDisplayField(char* field, std::size_t size, const char* value) {
+  if (!field || size == 0) return;
+  std::snprintf(field, size, "%s", value ? value : "");
+}
+
+void SetDisplaySettingsWriterHooks(const DisplaySettingsWriterHooks& hooks) { gHooks = hooks; }
+
+int DisplayPageSetDefaults(int selected) {
+  try {
+    DisplaySettings& s = DisplayWorkingCopy();
+    for (const TextDefault& d : kTextDefaults) SetDisplayField(d.field(s), d.size, d.value);
+    s.ThumbnailHeight = kDefaultThumbnailHeight;
+    s.ThumbnailWidth = kDefaultThumbnailWidth;
+    s.ThumbnailRows = kDefaultThumbnailRows;
+    s.ThumbnailColumns = kDefaultThumbnailColumns;
+
+    s.FileTypes = std::make_unique<LinkList>();
+    for (const char* type : kDefaultFileTypes) AddEntry(*s.FileTypes, EntryText("FileType", type));
+    s.Icons = std::make_unique<LinkList>();
+    for (const IconDefault& icon : kDefaultIcons) AddEntry(*s.Icons, IconEntryText(icon));
+    s.Streaming = std::make_unique<LinkList>();
+    for (const char* type : kDefaultStreaming) AddEntry(*s.Streaming, EntryText("Streaming", type));
+
+    s.Images = std::make_unique<LinkList>();
+    for (const char* type : kSupportedImageTypes) {
+      ImageTypeRecord record{};
+      SetDisplayField(record.entry, EntryText("Image", type).c_str());
+      record.selected = selected;
+      s.Images->AddAfter(&record, sizeof record);
+    }
+    return 0;
+  } catch (...) {
+    Report(__LINE__, "Exception trapped in function DisplayPageSetDefaults()");
+    return 2;
+  }
+}
+
+int WriteConfigFile(int reset) {
+  try {
+    // The new text goes to a temporary file that replaces the old one in one rename, so a listing
+    // run never reads half a file and a failed write leaves the old settings in place.
+    const std::string temporary = std::string(kDisplaySettingsFile) + ".new";
+    {
+      platform::TextFile file;
+      if (!file.Open(temporary, "w")) {
+        ReportCannotCreate(__LINE__);
+        return 1;
+      }
+      WriteSettingsText(file, DisplayWorkingCopy(), reset);
+      if (!file.Flush()) {
+        file.Close();
+        platform::RemoveFile(temporary);
+        ReportCannotCreate(__LINE__);
+        return 1;
+      }
+    }
+    if (!platform::RenameFile(temporary, kDisplaySettingsFile)) {
+      platform::RemoveFile(temporary);
+      ReportCannotCreate(__LINE__);
+      return 1;
+    }
+    if (gHooks.settings) gHooks.settings->LoadFile();
+    if (gHooks.confirm) gHooks.confirm(reset);
+    return 0;
+  } catch (...) {
+    Report(__LINE__, "Exception trapped in function WriteConfigFile())");
+    return 2;
+  }
+}
