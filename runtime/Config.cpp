@@ -19,15 +19,6 @@ constexpr char kEndOfFileMark = 0x1A;
 
 using Guard = std::lock_guard<std::timed_mutex>;
 
-// Copies text into a fixed buffer, cut to fit and terminated.
-void CopyCut(char* output, int outputSize, const char* text) {
-  if (outputSize <= 0) return;
-  std::size_t length = std::strlen(text);
-  if (length > static_cast<std::size_t>(outputSize - 1)) length = outputSize - 1;
-  std::memcpy(output, text, length);
-  output[length] = '\0';
-}
-
 // Reads the settings file into a fresh list. Lines longer than the buffer arrive in pieces, each
 // piece a line of its own. The list ends with one empty text, on which a search that matched the
 // last real line comes to rest, so that line is never answered twice.
@@ -51,7 +42,7 @@ const char* MatchLine(char* line, const char* key) {
   char* equals = std::strchr(text, '=');
   if (!equals) return nullptr;
   *equals = '\0';
-  text[std::strcspn(text, " \t\n\v\f\r")] = '\0';
+  text[std::strcspn(text, kWhiteSpace)] = '\0';
   if (strcasecmp(text, key) != 0) return nullptr;
   char* value = equals + 1;
   if (char* quote = std::strchr(value, '"')) {
@@ -83,7 +74,7 @@ void FreeChain(ConfigEntry* head) {
 Config::Config(const char* path) {
   try {
     // A path that does not fit is refused whole rather than cut to some other file's name.
-    if (path && std::strlen(path) < sizeof path_) CopyCut(path_, sizeof path_, path);
+    if (path && std::strlen(path) < sizeof path_) CopyToBuffer(path_, sizeof path_, path);
     LoadFile();
   } catch (...) {
     ReportCommonFault("Config");
@@ -151,7 +142,7 @@ int Config::_FindNext_A(const char* key, char* output, int outputSize) {
     while (read == LL_OK) {
       line[length] = '\0';
       if (const char* value = MatchLine(line, key)) {
-        CopyCut(output, outputSize, value);
+        CopyToBuffer(output, outputSize, value);
         lines_->Next(nullptr, 0, nullptr);
         return CFG_OK;
       }

@@ -5,6 +5,10 @@
 // Small helpers on zero-terminated byte strings: slashes and path checks, the CGI argument reader,
 // URL decoding, base64 and link escapes. They allocate nothing but the base64 decoding table.
 
+// White space: blank, tab, LF, VT, FF, CR; no byte above 32 is white space.
+inline constexpr const char* kWhiteSpace = " \t\n\v\f\r";
+bool IsWhiteSpace(char c);
+
 // The first character that is not white space (blank, tab, LF, VT, FF, CR); null for null.
 char* SkipWhite(char* text);
 const char* SkipWhite(const char* text);
@@ -43,6 +47,10 @@ int Base64Encode(char* output, const unsigned char* input, int length);
 int FileToStdio(const char* path);
 // Where suffix starts when text ends with it (case ignored); null otherwise.
 const char* EndsWithNoCase(const char* text, const char* suffix);
+
+// Copies text into a fixed buffer of `size` bytes, cut to size - 1 and terminated (nothing when
+// size is not positive).
+void CopyToBuffer(char* output, int size, std::string_view text);
 
 // Escapes "<", ">", "\"" and "&" for HTML; text without them comes back unchanged.
 std::string HtmlEscape(std::string_view text);
