@@ -120,10 +120,12 @@ std::string ProgramPath() {
 std::vector<std::string> InstallationEnvironment() {
   std::vector<std::string> result;
   for (char** e = environ; e && *e; ++e) {
-    std::string_view entry = *e;
-    if (!entry.starts_with("HULM_")) continue;
-    if (entry.starts_with("HULM_UNIT_DIR=") || entry.starts_with("HULM_SYSTEMCTL=")) continue;
-    result.emplace_back(entry);
+    const std::string_view entry = *e;
+    const bool drive = entry.starts_with("HULM_DRIVE_") && entry.size() > 13 &&
+                       std::isalpha(static_cast<unsigned char>(entry[11])) && entry[12] == '=';
+    if (drive || entry.starts_with("HULM_REGISTRY=") || entry.starts_with("HULM_EVENT_LOG=")) {
+      result.emplace_back(entry);
+    }
   }
   return result;
 }

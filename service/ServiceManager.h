@@ -26,8 +26,8 @@ int Systemctl(const std::vector<std::string>& arguments);
 
 // The running program's full path.
 std::string ProgramPath();
-// The environment a service of this installation needs: every HULM_* variable of this process
-// except those that only steer the installation (HULM_UNIT_DIR, HULM_SYSTEMCTL), as NAME=value.
+// The environment a service of this installation needs, as NAME=value: the variables of this
+// process that the programs read (HULM_REGISTRY, HULM_DRIVE_<letter>, HULM_EVENT_LOG).
 std::vector<std::string> InstallationEnvironment();
 
 // The unit that runs the program without arguments with that environment and restarts it on failure.

@@ -40,22 +40,22 @@ TEST(ServiceManager, QuotingEscapesBackslashesAndQuotes) {
   EXPECT_NE(unit.find("ExecStart=\"/a\\\"b\\\\c\"\n"), std::string::npos) << unit;
 }
 
-TEST(ServiceManager, InstallationEnvironmentLeavesOutWhatOnlySteersTheInstallation) {
-  setenv("HULM_REGISTRY", "/r", 1);
-  setenv("HULM_UNIT_DIR", "/u", 1);
-  setenv("HULM_SYSTEMCTL", "/s", 1);
-  setenv("HULMX", "no prefix", 1);
+TEST(ServiceManager, InstallationEnvironmentHoldsWhatTheProgramsRead) {
+  const struct {
+    const char* name;
+    bool kept;
+  } cases[] = {
+      {"HULM_REGISTRY", true},   {"HULM_DRIVE_C", true},    {"HULM_DRIVE_D", true},
+      {"HULM_EVENT_LOG", true},  {"HULM_DRIVE_", false},    {"HULM_DRIVE_CC", false},
+      {"HULM_UNIT_DIR", false},  {"HULM_SYSTEMCTL", false}, {"HULM_BUILD_DIR", false},
+  };
+  for (const auto& c : cases) setenv(c.name, "/x y", 1);
   const auto environment = sm::InstallationEnvironment();
-  unsetenv("HULM_REGISTRY");
-  unsetenv("HULM_UNIT_DIR");
-  unsetenv("HULM_SYSTEMCTL");
-  unsetenv("HULMX");
-  EXPECT_NE(std::find(environment.begin(), environment.end(), "HULM_REGISTRY=/r"),
-            environment.end());
-  for (const std::string& e : environment) {
-    EXPECT_FALSE(e.starts_with("HULM_UNIT_DIR=") || e.starts_with("HULM_SYSTEMCTL=") ||
-                 e.starts_with("HULMX="))
-        << e;
+  for (const auto& c : cases) {
+    unsetenv(c.name);
+    const bool kept = std::find(environment.begin(), environment.end(),
+                                std::string(c.name) + "=/x y") != environment.end();
+    EXPECT_EQ(kept, c.kept) << c.name;
   }
 }
 
