@@ -1,7 +1,7 @@
 #pragma once
 // Folder searches with the semantics of the Windows file system: the last component of the pattern
 // may hold "*" and "?" and matches without regard to case ("*.*" matches every name, also names
-// without a dot); entries come sorted by name without regard to case and include "." and "..".
+// without a dot, as "name.*" matches "name"); entries come sorted by name without regard to case and include "." and "..".
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -11,7 +11,7 @@ namespace platform {
 // - "X:\\rest" is `rest` below $HULM_DRIVE_X (below "/" when the variable is not set);
 // - a path that begins with "\\" is absolute on the host; any other path is relative to the
 //   working folder;
-// - every "\\" becomes "/";
+// - every "\\" becomes "/" (doubled separators count as one);
 // - when a component as written does not exist, it is matched against its folder's entries without
 //   regard to case (first match in listing order); a component that matches nothing is kept as
 //   written, so a new file keeps its name inside the folder so found.
