@@ -1,0 +1,53 @@
+#include "platform/DirWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/platform/TempFolder.h"
+
+namespace {
+
+using platform::DirWatch;
+
+TEST(DirWatch, ReportsChangesOfEntriesAndNothingElse) {
+  TempFolder folder;
+  folder.MakeFile("a.txt", "1");
+  folder.MakeFolder("sub");
+  DirWatch watch;
+  ASSERT_TRUE(watch.Open(folder.Internal()));
+  EXPECT_EQ(watch.Wait(0), DirWatch::Result::TimedOut);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    DirWatch::Result expected;
+  } cases[] = {
+      {"write", [&] { folder.MakeFile("a.txt", "22"); }, DirWatch::Result::Changed},
+      {"create", [&] { folder.MakeFile("b.txt"); }, DirWatch::Result::Changed},
+      {"rename over", [&] { std::filesystem::rename(folder.Host("b.txt"), folder.Host("a.txt")); },
+       DirWatch::Result::Changed},
+      {"remove", [&] { std::filesystem::remove(folder.Host("a.txt")); }, DirWatch::Result::Changed},
+      {"read only", [&] { (void)folder.Read("sub/none"); }, DirWatch::Result::TimedOut},
+      {"in a subfolder", [&] { folder.MakeFile("sub/c.txt", "x"); }, DirWatch::Result::TimedOut},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(watch.Wait(c.expected == DirWatch::Result::Changed ? 5000 : 0), c.expected) << c.what;
+    EXPECT_EQ(watch.Wait(0), DirWatch::Result::TimedOut) << "every pending change consumed: " << c.what;
+  }
+}
+
+TEST(DirWatch, MissingOrRemovedFolderFails) {
+  TempFolder folder;
+  DirWatch watch;
+  EXPECT_FALSE(watch.Open(folder.Internal("missing")));
+  EXPECT_EQ(watch.Wait(0), DirWatch::Result::Failed);
+  folder.MakeFolder("gone");
+  ASSERT_TRUE(watch.Open(folder.Internal("gone")));
+  std::filesystem::remove(folder.Host("gone"));
+  EXPECT_EQ(watch.Wait(5000), DirWatch::Result::Failed);
+}
+
+}  // namespace
