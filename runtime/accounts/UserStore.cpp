@@ -172,6 +172,8 @@ unsigned long WatchUserFile(void*) {
       std::string folder = FolderOf(StorePath());
       if (folder != watched) {
         watched = watch.Open(folder) ? folder : std::string();
+        // A change made before the watch began would otherwise go unnoticed.
+        if (!watched.empty()) ReloadUserFile();
       }
       if (watched.empty()) {
         // The folder cannot be watched (yet): try again, it may appear or the store may move.
