@@ -1,0 +1,66 @@
+#include "listing/FolderPage.h"
+
+#include <cstring>
+#include <string>
+
+#include "listing/ImagePage.h"
+#include "listing/ListingSections.h"
+#include "listing/ListingState.h"
+#include "listing/ListingText.h"
+#include "listing/PageDecoration.h"
+#include "listing/PageFrame.h"
+#include "platform/TextFile.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+void Rule() { platform::out::Printf("    <hr>\n\n"); }
+
+}  // namespace
+
+int DisplayPage(const char* folderPath, int pageNumber) {
+  try {
+    std::string relative = std::string(folderPath).substr(0, 1023);
+    StripRootPath(relative.data());
+    relative.resize(std::strlen(relative.c_str()));
+    const std::string decodedFolder = DecodedPath(folderPath);
+
+    int images = 0, others = 0, folders = 0;
+    FileTypesExist(decodedFolder.c_str(), &images, &others, &folders);
+    int imageCount = 0, pageCount = 0;
+    if (images) GetImageCount(decodedFolder.c_str(), imageCount, pageCount, pageNumber);
+
+    char title[1024];
+    GetTitle(folderPath, "Lumarel - Listing", title, sizeof title);
+    const int shown = DisplayHeader(title, relative.c_str(), folderPath, pageCount, pageNumber);
+
+    if (others) {
+      Rule();
+      BuildNonImagePage(decodedFolder.c_str());
+    }
+    const std::string decodedRelative = DecodedPath(relative.c_str());
+    if (images) {
+      Rule();
+      _tmain(decodedRelative.c_str(), pageNumber);
+    }
+    if (folders) {
+      Rule();
+      BuildFolderLinks(decodedFolder.c_str());
+    }
+    if (!images && !others && !folders && shown == 0) {
+      Rule();
+      platform::out::Printf("    <p>This folder is empty</p>\n");
+    }
+    // Folders two or more levels below the document folder repeat the breadcrumb at the foot.
+    std::string standardized = decodedRelative;
+    StandardizePath(standardized.data());
+    if (CountChars(standardized.c_str(), '\\') > 1) {
+      platform::out::Printf("    <hr>\n");
+      DisplayPath(relative.c_str(), pageCount, pageNumber);
+    }
+    DisplayEnd(folderPath, "MervaneListing.hlp");
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in function DisplayPage()");
+  }
+  return 0;
+}

@@ -1,0 +1,149 @@
+#include "listing/ListingFilters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <string>
+#include <strings.h>
+
+#include "listing/ListingState.h"
+#include "runtime/LogFile.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+std::string Upper(const char* text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper;
+}
+
+void Append(ConfigEntry** head, ConfigEntry* chain) {
+  ConfigEntry** end = head;
+  while (*end) end = &(*end)->next;
+  *end = chain;
+}
+
+struct Filters {
+  bool loaded = false;
+  ConfigEntry* include = nullptr;
+  ConfigEntry* omit = nullptr;
+};
+
+Filters& LoadedFilters() {
+  static Filters filters;
+  if (!filters.loaded) {
+    filters.loaded = true;
+    LoadIncludeList(&filters.include);
+    LoadOmitList(&filters.omit);
+  }
+  return filters;
+}
+
+void CopyMatch(char* match, int size, const char* entry) {
+  std::snprintf(match, size, "%s", entry);
+}
+
+}  // namespace
+
+int LoadOmitList(ConfigEntry** head) {
+  try {
+    if (!head || !Listing().settings) return 2;
+    Append(head, Listing().settings->LoadEnteries("Omit", CFG_CASE_UPPER));
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 1;
+  } catch (...) {
+    DebugPrintf(kDebugLog, "MSC: Exception generated in LoadOmitList()");
+    return 2;
+  }
+}
+
+int LoadIncludeList(ConfigEntry** head) {
+  try {
+    if (!head || !Listing().settings) return 2;
+    ConfigEntry* fileTypes = Listing().settings->LoadEnteries("FileType", CFG_CASE_UPPER);
+    if (!fileTypes) return 101;
+    Append(head, fileTypes);
+    ConfigEntry* images = Listing().settings->LoadEnteries("Image", CFG_CASE_UPPER);
+    if (!images) return 101;
+    Append(head, images);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 101;
+  } catch (...) {
+    DebugPrintf(kDebugLog, "MSC: Exception generated in LoadIncludeList()");
+    return 2;
+  }
+}
+
+int DisplayLink(const char* text, int flags, char* match, int size) {
+  try {
+    if (!text || !match || size <= 0) return 0;
+    match[0] = '\0';
+    const Filters& filters = LoadedFilters();
+    const std::string upper = Upper(text);
+    if (flags & kLinkOmitTest) {
+      for (const ConfigEntry* e = filters.omit; e; e = e->next) {
+        if (upper.find(e->value) != std::string::npos) {
+          CopyMatch(match, size, e->value);
+          return 0;
+        }
+      }
+    }
+    if (flags & kLinkIncludeTest) {
+      for (const ConfigEntry* e = filters.include; e; e = e->next) {
+        if (EndsWithNoCase(upper.c_str(), e->value)) {
+          CopyMatch(match, size, e->value);
+          return 1;
+        }
+      }
+      return 0;
+    }
+    return upper.find("THUMBNAIL") == std::string::npos ? 1 : 0;
+  } catch (...) {
+    DebugPrintf(kDebugLog, "MSC: Exception generated in DisplayLink()");
+    return 1;
+  }
+}
+
+char* GetIconFileName(const char* iconName, char* buffer, int size) {
+  try {
+    if (!buffer || size <= 0) return nullptr;
+    static const char* const kIconKeys[] = {"IconFolder", "IconFolderOpen", "IconPicture",
+                                            "IconDownload"};
+    std::string key;
+    for (const char* k : kIconKeys) {
+      if (iconName && strcasecmp(iconName, k) == 0) key = k;
+    }
+    if (key.empty()) {
+      key = std::string("Icon") + buffer;
+      if (key.size() > 1023) return nullptr;
+    }
+    // One lookup per key and run: a page of a thousand songs asks for the same few icons.
+    static std::map<std::string, std::string> icons;
+    const std::string upperKey = Upper(key.c_str());
+    auto found = icons.find(upperKey);
+    if (found == icons.end()) {
+      char value[1024];
+      Listing().settings->FindFirst_A(key.c_str(), value, sizeof value);
+      found = icons.emplace(upperKey, value).first;
+    }
+    std::snprintf(buffer, size, "%s", found->second.c_str());
+    return buffer;
+  } catch (...) {
+    DebugPrintf(kDebugLog, "MSC: Exception generated in GetIconFileName()");
+    return nullptr;
+  }
+}
+
+bool ExtensionInList(const ConfigEntry* list, const char* name) {
+  const char* dot = name ? std::strrchr(name, '.') : nullptr;
+  if (!dot) return false;
+  for (const ConfigEntry* e = list; e; e = e->next) {
+    if (strcasecmp(dot, e->value) == 0) return true;
+  }
+  return false;
+}

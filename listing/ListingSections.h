@@ -1,0 +1,18 @@
+#pragma once
+// The file and folder sections of a folder page, and the folder survey and enumeration they share.
+// Folder paths here are decoded file-system paths.
+#include <cstdint>
+
+// Which sections the folder has: images (gallery), other listed files, subfolders. 0.
+int FileTypesExist(const char* folderPath, int* images, int* others, int* folders);
+
+// Walks the folder's visible entries (not hidden, not reserved), one per call: start 1 begins a
+// new walk, 0 continues it. Answers output holding folder\name (attributes stored when asked), or
+// null when the walk is over. One walk at a time per process.
+char* GetFileListing(int start, const char* folderPath, const char* pattern, char* output,
+                     int size, std::uint32_t* attributes);
+
+// The table of playable and downloadable files inside the playlist form. 0.
+int BuildNonImagePage(const char* folderPath);
+// One link per visible subfolder. 0.
+int BuildFolderLinks(const char* folderPath);

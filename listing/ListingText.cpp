@@ -1,0 +1,153 @@
+#include "listing/ListingText.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "listing/ListingState.h"
+#include "platform/TextFile.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+// Copies text into a buffer of size bytes, cut to fit and terminated.
+void CopyCut(char* destination, int size, const std::string& text) {
+  if (size <= 0) return;
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(destination, text.data(), n);
+  destination[n] = '\0';
+}
+
+}  // namespace
+
+int SendToBrowser(const char* format, ...) {
+  try {
+    va_list args;
+    va_start(args, format);
+    platform::out::VPrintf(format, args);
+    va_end(args);
+    platform::out::Write("\n");
+    platform::out::Flush();
+  } catch (...) {
+    ListingMessage(__LINE__, "Except error caught in function SendToBrowser()");
+  }
+  return 0;
+}
+
+char* StripRootPath(char* path) {
+  try {
+    if (!path) return path;
+    const std::string prefix = DocumentFolder();
+    if (strncasecmp(path, prefix.c_str(), prefix.size()) == 0) {
+      std::memmove(path, path + prefix.size(), std::strlen(path + prefix.size()) + 1);
+    }
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in StripRootPath()");
+  }
+  return path;
+}
+
+char* StripPath(char* path) {
+  try {
+    if (!path) return path;
+    if (char* last = std::strrchr(path, '\\')) std::memmove(path, last + 1, std::strlen(last + 1) + 1);
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in StripPath()");
+  }
+  return path;
+}
+
+char* GetFileName(char* destination, int size, const char* source) {
+  try {
+    if (!destination || !source || size <= 0) {
+      ListingMessage(__LINE__, "NULL argument passed to GetFileName");
+      return nullptr;
+    }
+    std::string out;
+    for (const char* p = source; *p; ++p) {
+      if (*p == ' ') out += "%20"; else out += *p;
+    }
+    CopyCut(destination, size, out);
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in function GetFileName()");
+  }
+  return destination;
+}
+
+int CountChars(const char* text, char ch) {
+  try {
+    if (!text) return 0;
+    int count = 0;
+    for (const char* p = text; *p; ++p) count += (*p == ch);
+    return count;
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in function CountChars()");
+    return 0;
+  }
+}
+
+char* EscapeQueryPath(char* path, int size) {
+  if (!path || size <= 0) return path;
+  try {
+    std::string out;
+    for (const char* p = path; *p; ++p) {
+      if (*p == '&') out += "%26";
+      else if (*p == '+') out += "%2B";
+      else out += *p;
+    }
+    CopyCut(path, std::min(size, 1024), out);
+  } catch (...) {
+  }
+  return path;
+}
+
+int DecodeCGIPath(const char* source, char* destination, int size, int plusAsSpace) {
+  if (!source || !destination || size <= 0) return 1;
+  try {
+    // The decoder may change its input (plus signs), so it works on a copy.
+    std::string input(source);
+    std::vector<char> decoded(input.size() + 1, '\0');
+    if (TranslateCGIInput(input.data(), decoded.data(), plusAsSpace) != 0) {
+      destination[0] = '\0';
+      return 1;
+    }
+    const std::size_t length = std::strlen(decoded.data());
+    CopyCut(destination, size, std::string(decoded.data(), length));
+    return length > static_cast<std::size_t>(size - 1) ? 1 : 0;
+  } catch (...) {
+    return 2;
+  }
+}
+
+std::string BuildFolderPath(const std::string& pathPart) {
+  const std::string part = pathPart.empty() ? std::string(Listing().mediaRoot) : pathPart;
+  std::string path = DocumentFolder();
+  if (part[0] != '\\' && part[0] != '/') path += '\\';
+  path += part;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string DecodedPath(const char* path) {
+  char decoded[1024];
+  DecodeCGIPath(path ? path : "", decoded, sizeof decoded, 1);
+  return decoded;
+}
+
+char* GetPath(char* destination, int size) {
+  try {
+    if (!destination || size <= 0) return destination;
+    const char* query = std::getenv("QUERY_STRING");
+    std::string part = query ? query : "";
+    part = part.substr(0, part.find('&'));
+    CopyCut(destination, size, BuildFolderPath(part));
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in function GetPath()");
+  }
+  return destination;
+}

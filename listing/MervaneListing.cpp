@@ -1,0 +1,4 @@
+// MervaneListing.exe: the media browser, started by the server once per request.
+#include "listing/RequestRouting.h"
+
+int main(int argc, char** argv) { return RunListing(argc, argv); }

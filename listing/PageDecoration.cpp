@@ -1,0 +1,47 @@
+#include "listing/PageDecoration.h"
+
+#include <cstdio>
+
+#include "listing/PageInfoFiles.h"
+#include "platform/TextFile.h"
+#include "runtime/Config.h"
+#include "runtime/LogFile.h"
+
+namespace {
+
+// The first value of key in the folder file, else in the site file, else the default.
+int Lookup(const char* key, const char* folderPath, const char* defaultText, char* output,
+           int size, const char* operation) {
+  if (!output || size <= 0) return 1;
+  output[0] = '\0';
+  try {
+    if (Config* folder = FolderPageInfo(folderPath)) folder->FindFirst_A(key, output, size);
+    if (!output[0]) SitePageInfo()->FindFirst_A(key, output, size);
+    if (!output[0] && defaultText) std::snprintf(output, size, "%s", defaultText);
+  } catch (...) {
+    DebugPrintf(kDebugLog, "MSC: Exception generated in %s()", operation);
+  }
+  output[size - 1] = '\0';
+  return 0;
+}
+
+}  // namespace
+
+int GetTitle(const char* folderPath, const char* defaultTitle, char* output, int size) {
+  return Lookup("TITLE", folderPath, defaultTitle, output, size, "GetTitle");
+}
+
+int GetHeader(const char* folderPath, const char* defaultHeader, char* output, int size) {
+  return Lookup("Header", folderPath, defaultHeader, output, size, "GetHeader");
+}
+
+int GetFooter(const char* folderPath, char* output, int size) {
+  return Lookup("Footer", folderPath, nullptr, output, size, "GetFooter");
+}
+
+void DisplayCredit() {
+  platform::out::Printf("    <p align=\"centered\"><font size=\"%d\"><b><a href=\"%s\">%s</a></b>"
+                        "</font></p>\n",
+                        2, kCreditAddress, kCreditText);
+  platform::out::Flush();
+}

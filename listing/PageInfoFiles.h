@@ -1,0 +1,14 @@
+#pragma once
+// The two "PageInfo.conf" files a page consults: the one in the folder shown and the site-wide one
+// below the installation root. Each is read once per run; an absent file has no values.
+#include <string>
+
+class Config;
+
+// The folder file for a folder path as the request brought it (decoded here); null without a
+// folder.
+Config* FolderPageInfo(const char* folderPath);
+Config* SitePageInfo();
+// The file names, for reports.
+std::string FolderPageInfoName(const char* folderPath);
+std::string SitePageInfoName();

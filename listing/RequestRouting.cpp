@@ -1,0 +1,207 @@
+#include "listing/RequestRouting.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+#include "listing/AccountState.h"
+#include "listing/FolderPage.h"
+#include "listing/ImagePage.h"
+#include "listing/InfoPages.h"
+#include "listing/ListingState.h"
+#include "listing/ListingText.h"
+#include "listing/PageFrame.h"
+#include "platform/TextFile.h"
+#include "runtime/DisplaySettings.h"
+#include "runtime/InstallPaths.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+constexpr std::size_t kPathPartMax = 1023;     // the request's path part
+constexpr std::size_t kFolderPathMax = 10239;  // a folder path built from it
+constexpr std::size_t kArgumentValueMax = 1023;
+
+// The large header of the fixed pages: the product name, a blank, the trademark sign of the
+// Windows-1252 code page, and the page's own tail.
+std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") + tail; }
+
+// The decoded value of a named argument, cut to its 1,024-byte buffer; empty when absent.
+std::string Argument(const char* name, const char* query) {
+  char value[2048] = {};
+  if (GetCGIArgument(name, value, query, nullptr, 1) != 0) return {};
+  value[kArgumentValueMax] = '\0';
+  return value;
+}
+
+// The leading decimal integer of a value, 0 when it starts with no digit.
+int LeadingNumber(const std::string& value) {
+  if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return 0;
+  return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+// IMAGE= names the image whose gallery page is shown; otherwise PAGE= holds the number.
+int PageNumber(const std::string& folderPath, const char* query) {
+  const std::string image = Argument("IMAGE=", query);
+  if (!image.empty()) return GetImagePage(folderPath.c_str(), image.c_str());
+  return LeadingNumber(Argument("PAGE=", query));
+}
+
+// The help page: a help document below the document folder, never outside it.
+void ShowHelp(const std::string& value, const std::string& folderPath) {
+  std::string helpFile = std::string(DocumentFolder()) + value;
+  std::string helpBase = std::string(DocumentFolder()) + "\\";
+  // Both are standardized: a "/" left in the file's path would pass the check as a plain
+  // character and still climb on the host.
+  StandardizePath(helpFile.data());
+  StandardizePath(helpBase.data());
+  if (IsLegalPath(helpFile.c_str(), helpBase.c_str()) != 1) return;
+  DisplayHeader("Lumarel - Help", FixedHeader("<br>Streaming Media Server<br>Help").c_str(),
+                nullptr, 0, 0);
+  FileToStdio(helpFile.c_str());
+  DisplayEnd(folderPath.c_str(), nullptr);
+}
+
+// The fixed pages of "PAGE=". False when the value names none that is offered now.
+bool ShowFixedPage(const std::string& page, const std::string& argument,
+                   const std::string& folderPath) {
+  const char* id = page.c_str();
+  if (AuthenticationOn() && strcasecmp(id, kPageChangePasswordInput) == 0) {
+    DisplayHeader("Lumarel - Change Password",
+                  FixedHeader("<br>Streaming Media Server<br>Change Password").c_str(), nullptr, 0,
+                  0);
+    ChangeUserPage();
+    DisplayEnd(folderPath.c_str(), "MervaneListingChangePassword.hlp");
+    return true;
+  }
+  if (AuthenticationOn() && strcasecmp(id, kPageChangePassword) == 0) {
+    DisplayHeader("Lumarel - Password Updated",
+                  FixedHeader("<br>Streaming Media Server<br>Password Updated").c_str(), nullptr,
+                  0, 0);
+    ChangeUserPassword(argument.c_str());
+    DisplayEnd(folderPath.c_str(), nullptr);
+    return true;
+  }
+  if (strcasecmp(id, kPageAbout) == 0) {
+    DisplayHeader("Lumarel - About", FixedHeader("<br>Streaming Media Server<br>About").c_str(),
+                  nullptr, 0, 0);
+    DisplyAbout();
+    return true;
+  }
+  if (strcasecmp(id, kPageFAQ) == 0) {
+    DisplayHeader("Lumarel - FAQ", FixedHeader("<br>Streaming Media Server<br>User FAQ").c_str(),
+                  nullptr, 0, 0);
+    DisplayDocFile("MervaneUserFAQ.hlp");
+    DisplayEnd(folderPath.c_str(), nullptr);
+    return true;
+  }
+  return false;
+}
+
+// Reads a required setting; false (after the report) when the key is absent.
+bool RequiredSetting(const char* key, char* output, int size) {
+  if (Listing().settings->FindFirst_A(key, output, size) == CFG_OK) return true;
+  ListingMessage(__LINE__, "Error in config file '%s', '%s' not found", kDisplaySettingsFile, key);
+  return false;
+}
+
+// A flag that is on when absent and, when present, only for "yes".
+bool YesFlag(const char* key) {
+  char value[1024];
+  if (Listing().settings->FindFirst_A(key, value, sizeof value) != CFG_OK) return true;
+  return strcasecmp(value, "yes") == 0;
+}
+
+// Start-up steps 1 to 8. Answers -1 or 0 to end the run, 1 to go on.
+int SetUp() {
+  ListingState& state = Listing();
+  state.settings = new Config(kDisplaySettingsFile);
+  state.imageTypes = state.settings->LoadEnteries("Image", CFG_CASE_UPPER);
+  state.streamingTypes = state.settings->LoadEnteries("Streaming", CFG_CASE_UPPER);
+
+  char logName[1024];
+  MakeLogFileName("MervaneListing.log", logName, sizeof logName);
+  state.log = new (std::nothrow) LogFile(logName);
+  if (!state.log) {
+    platform::out::Write("Unable to create log file, application terminating\n");
+    return -1;
+  }
+  if (GetRootInstallPath(state.installRoot, sizeof state.installRoot) != 0) {
+    ListingMessage(__LINE__, "Error determining root folder");
+    return 0;
+  }
+  OpenAccountStore();
+  if (!RequiredSetting("MediaFolder", state.mediaFolder, sizeof state.mediaFolder) ||
+      !RequiredSetting("MediaRoot", state.mediaRoot, sizeof state.mediaRoot)) {
+    return 0;
+  }
+  state.stripExtension = YesFlag("StripExtension");
+  state.enableDownload = YesFlag("EnableDownload");
+  if (!RequiredSetting("HomeFolder", state.homeFolder, sizeof state.homeFolder)) return 0;
+  return 1;
+}
+
+void ShowFolder(const std::string& folderPath, int page) {
+  DisplayPage(CheckedFolderPath(folderPath).c_str(), page == 0 ? 1 : page);
+}
+
+void RouteArgumentForm(const std::string& argument) {
+  std::string pathPart = argument.substr(0, argument.find('&')).substr(0, kPathPartMax);
+  const std::string folderPath = BuildFolderPath(pathPart).substr(0, kFolderPathMax);
+
+  const std::string help = Argument("Help=", argument.c_str());
+  if (!help.empty()) {
+    ShowHelp(help, folderPath);
+    return;
+  }
+  if (ShowFixedPage(Argument("PAGE=", argument.c_str()), argument, folderPath)) return;
+  ShowFolder(folderPath, PageNumber(folderPath, argument.c_str()));
+}
+
+void RouteEnvironmentForm() {
+  char folderPath[kFolderPathMax + 1];
+  GetPath(folderPath, sizeof folderPath);
+  const char* query = std::getenv("QUERY_STRING");
+  ShowFolder(folderPath, query ? PageNumber(folderPath, query) : 0);
+}
+
+}  // namespace
+
+std::string CheckedFolderPath(const std::string& folderPath) {
+  std::string mediaRoot = std::string(DocumentFolder()) + "\\" + Listing().mediaRoot;
+  StandardizePath(mediaRoot.data());
+  // The check runs on the decoded path with every "/" made a "\": an encoded "%2f" is a separator
+  // on the host as well, so "x%2f..%2f.." climbs just as "x\..\.." does.
+  std::string decoded(folderPath.size() + 1, '\0');
+  const bool fits = DecodeCGIPath(folderPath.c_str(), decoded.data(),
+                                  static_cast<int>(decoded.size()), 1) == 0;
+  decoded.resize(std::strlen(decoded.c_str()));
+  StandardizePath(decoded.data());
+  // Pages read the file system through a 1,024-byte decoded path; a longer one is refused rather
+  // than cut into another folder.
+  if (fits && decoded.size() < 1024 && IsLegalPath(decoded.c_str(), mediaRoot.c_str()) == 1) {
+    return folderPath;
+  }
+  ListingWarning(__LINE__, "User specified illegal path '%s', resetting path to root",
+                 folderPath.c_str());
+  return mediaRoot;
+}
+
+int RunListing(int argc, char** argv) {
+  try {
+    const int ready = SetUp();
+    if (ready != 1) return ready;
+    if (argc == 2) {
+      RouteArgumentForm(argv[1]);
+    } else {
+      RouteEnvironmentForm();
+    }
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in function main()");
+  }
+  platform::out::Flush();
+  return 0;
+}
