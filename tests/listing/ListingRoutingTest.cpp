@@ -42,7 +42,7 @@ TEST_F(ListingRoutingTest, StatusLineAndEmptyQuery) {
   const ListingRun run = site_.Run("&HULM_SUSER=bob");
   EXPECT_EQ(run.raw.rfind("HTTP/1.0 200 OK\r\n\r\n<html>\r\n  <head>\r\n", 0), 0u) << run.raw;
   EXPECT_TRUE(IsMediaRoot(run)) << run.page;
-  EXPECT_EQ(run.page.substr(run.page.size() - 17), "  </BODY>\n</HTML>\n");
+  EXPECT_EQ(run.page.substr(run.page.size() - 18), "  </BODY>\n</HTML>\n");
   EXPECT_EQ(site_.Log().find("illegal"), std::string::npos);
 }
 
@@ -90,7 +90,9 @@ TEST_F(ListingRoutingTest, FixedPagesAndTheirFallThroughWhileAuthenticationIsOff
     } else {
       EXPECT_TRUE(IsMusic(run)) << c.argument << "\n" << run.page;
     }
-    if (c.body) EXPECT_NE(run.page.find(c.body), std::string::npos) << c.argument;
+    if (c.body) {
+      EXPECT_NE(run.page.find(c.body), std::string::npos) << c.argument;
+    }
   }
   // The fixed pages' header: product name, trademark sign, page tail.
   const ListingRun about = site_.Run("&PAGE=MervaneDisplayAbout");

@@ -37,7 +37,8 @@ std::string Row(const std::string& page, const std::string& marker) {
 }
 
 TEST_F(ListingSectionsTest, ListsPlayableAndOtherFilesAndHidesTheRest) {
-  site_.WriteSettings([](DisplaySettings& s) { SetDisplayField(s.Omit, "private"); });
+  // A second Omit line besides the written INCOMPLETE.
+  site_.WriteSettings({}, {}, "Omit = \"private\"\n");
   const std::string page = Music();
   // a.mp3 streams: check box, playlist links from icon and name.
   EXPECT_TRUE(Has(page, "          <td width=\"5%\"><input type=\"checkbox\" name=\"PL\" "
