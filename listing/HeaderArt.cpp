@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "listing/FolderEntries.h"
 #include "listing/ListingState.h"
 #include "listing/ListingText.h"
 #include "platform/DirSearch.h"
@@ -9,11 +10,13 @@
 
 namespace {
 
-// The name of the first entry matching a pattern, empty when none does.
-std::string FirstMatch(const std::string& pattern) {
+// The name of the first entry matching a pattern, empty when none does. Patterns in the folder
+// itself are answered from its one reading.
+std::string FirstMatch(const std::string& folder, const std::string& pattern) {
+  if (pattern.find_first_of("\\/") == std::string::npos) return FirstMatchIn(folder, pattern);
   platform::DirSearch search;
   platform::DirEntry entry;
-  return search.First(pattern, entry) ? entry.name : std::string();
+  return search.First(folder + "\\" + pattern, entry) ? entry.name : std::string();
 }
 
 }  // namespace
@@ -28,9 +31,9 @@ int GetAlbumCover(char* output, const char* relativePath) {
       return 0;
     }
     const std::string relative = DecodedPath(relativePath);
-    const std::string stem = std::string(DocumentFolder()) + relative + "\\" + artWork;
+    const std::string folder = std::string(DocumentFolder()) + relative;
     for (const ConfigEntry* type = Listing().imageTypes; type; type = type->next) {
-      const std::string name = FirstMatch(stem + type->value);
+      const std::string name = FirstMatch(folder, artWork + std::string(type->value));
       if (name.empty()) continue;
       snprintf(output, 1024, "%s\\%s", relative.c_str(), name.c_str());
       return 1;
@@ -46,8 +49,7 @@ std::string FindNotesFile(const char* folderPath) {
   if (Listing().settings->FindFirst_A("AdditionalDetails", details, sizeof details) != CFG_OK) {
     return {};
   }
-  const std::string pattern = std::string(folderPath) + "\\" + details;
-  return FirstMatch(DecodedPath(pattern.c_str()));
+  return FirstMatch(DecodedPath(folderPath), DecodedPath(details));
 }
 
 int WriteArtAndNotes(const std::string& artPath, platform::TextFile* notes) {

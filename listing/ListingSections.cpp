@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/FolderEntries.h"
 #include "listing/ListingFilters.h"
 #include "listing/ListingState.h"
 #include "listing/ListingText.h"
@@ -21,14 +22,6 @@ constexpr int kNarrowColumn = 5;
 constexpr std::size_t kLinkMax = 1023;
 constexpr std::size_t kFolderPathMax = 2048;
 constexpr const char* kFontFace = "Comic Sans MS";
-
-// The entries of a folder, read once per run: the survey and both sections walk the same folder.
-const std::vector<platform::DirEntry>& FolderEntries(const std::string& pattern) {
-  static std::map<std::string, std::vector<platform::DirEntry>> folders;
-  auto found = folders.find(pattern);
-  if (found == folders.end()) found = folders.emplace(pattern, platform::ListFolder(pattern)).first;
-  return found->second;
-}
 
 bool Visible(const platform::DirEntry& entry) {
   return !(entry.attributes & platform::kAttrHidden) && ReservedFile(entry.name.c_str()) != 1;
@@ -80,24 +73,46 @@ std::string ShownName(const std::string& fullPath) {
   return name;
 }
 
-std::string FileIcon(const char* matchedType) {
+// The icon of a listed type (the matched include entry, such as ".MP3"), else the icon of
+// unknown types; looked up once per type and run.
+const std::string& FileIcon(const char* matchedType) {
+  static std::map<std::string, std::string> icons;
+  auto found = icons.find(matchedType);
+  if (found != icons.end()) return found->second;
   char icon[1024];
   std::snprintf(icon, sizeof icon, "%s", matchedType);
   if (!GetIconFileName(icon, icon, sizeof icon) || !icon[0]) {
     std::snprintf(icon, sizeof icon, "%s", ".UNKNOWN");
     if (!GetIconFileName(icon, icon, sizeof icon)) icon[0] = '\0';
   }
+  return icons.emplace(matchedType, HtmlEscape(icon)).first->second;
+}
+
+const std::string& DownloadIcon() {
+  static const std::string icon = [] {
+    char value[1024] = {};
+    if (!GetIconFileName("IconDownload", value, sizeof value)) value[0] = '\0';
+    return HtmlEscape(value);
+  }();
   return icon;
 }
 
-std::string NamedIcon(const char* key) {
-  char icon[1024] = {};
-  if (!GetIconFileName(key, icon, sizeof icon)) icon[0] = '\0';
-  return icon;
+// The cells of a row. A folder of a thousand songs writes a thousand rows, so each row is put
+// together as one piece of text instead of through a format per cell.
+void EmptyCell(std::string& row) {
+  row += "          <td width=\"5%\"></td>\n";
+}
+
+void LinkCell(std::string& row, int width, const std::string& href, const std::string& inner) {
+  row += "          <td width=\"";
+  row += std::to_string(width);
+  row += "%\">";
+  row += href;
+  row += inner;
+  row += "</td>\n";
 }
 
 void WriteFileRow(const std::string& fullPath, const char* matchedType) {
-  using platform::out::Printf;
   const std::string rawLink = FileLink(fullPath);
   if (rawLink.empty()) {
     ListingWarning(__LINE__, "Link of '%s' does not fit, file not listed", fullPath.c_str());
@@ -106,39 +121,36 @@ void WriteFileRow(const std::string& fullPath, const char* matchedType) {
   const bool streamable = ExtensionInList(Listing().streamingTypes, fullPath.c_str());
   const std::string link = HtmlEscape(rawLink);
   const std::string name = HtmlEscape(ShownName(fullPath));
-  const std::string icon = HtmlEscape(FileIcon(matchedType));
-  int nameWidth = 100 - 2 * kNarrowColumn;
+  const std::string& icon = FileIcon(matchedType);
+  const int nameWidth = 100 - (Listing().enableDownload ? 3 : 2) * kNarrowColumn;
+  const std::string playlist = "/PlayList.wax?PL='" + link + "'&Submit=Play+Selections";
 
-  Printf("        <tr>\n");
+  std::string row = "        <tr>\n";
   if (streamable) {
-    Printf("          <td width=\"%d%%\"><input type=\"checkbox\" name=\"%s\" value=\"%s\"></td>\n",
-           kNarrowColumn, "PL", link.c_str());
+    row += "          <td width=\"5%\"><input type=\"checkbox\" name=\"PL\" value=\"" + link +
+           "\"></td>\n";
   } else {
-    Printf("          <td width=\"%d%%\"></td>\n", kNarrowColumn);
+    EmptyCell(row);
   }
   if (Listing().enableDownload) {
-    nameWidth -= kNarrowColumn;
     if (streamable) {
-      Printf("          <td width=\"%d%%\"><a href=\"%s\"><img border=\"0\" src=\"%s\"></a></td>\n",
-             kNarrowColumn, link.c_str(), HtmlEscape(NamedIcon("IconDownload")).c_str());
+      LinkCell(row, kNarrowColumn, "<a href=\"" + link + "\">",
+               "<img border=\"0\" src=\"" + DownloadIcon() + "\"></a>");
     } else {
-      Printf("          <td width=\"%d%%\"></td>\n", kNarrowColumn);
+      EmptyCell(row);
     }
   }
+  const std::string target = streamable ? playlist : link;
+  LinkCell(row, kNarrowColumn, "<a href=\"" + target + "\">",
+           "<img border=\"0\" src=\"" + icon + "\"></a>");
   if (streamable) {
-    Printf("          <td width=\"%d%%\"><a href=\"/PlayList.wax?PL='%s'&Submit=Play+Selections\">"
-           "<img border=\"0\" src=\"%s\"></a></td>\n",
-           kNarrowColumn, link.c_str(), icon.c_str());
-    Printf("          <td width=\"%d%%\"><A HREF=\"/PlayList.wax?PL='%s'&Submit=Play+Selections\">"
-           "<font face=\"%s\"><b>%s</b></font></A></td>\n",
-           nameWidth, link.c_str(), kFontFace, name.c_str());
+    LinkCell(row, nameWidth, "<A HREF=\"" + target + "\">",
+             std::string("<font face=\"") + kFontFace + "\"><b>" + name + "</b></font></A>");
   } else {
-    Printf("          <td width=\"%d%%\"><a href=\"%s\"><img border=\"0\" src=\"%s\"></a></td>\n",
-           kNarrowColumn, link.c_str(), icon.c_str());
-    Printf("          <td width=\"%d%%\"><A HREF=\"%s\"><b>%s</b></A></td>\n", nameWidth,
-           link.c_str(), name.c_str());
+    LinkCell(row, nameWidth, "<A HREF=\"" + target + "\">", "<b>" + name + "</b></A>");
   }
-  Printf("        </tr>\n");
+  row += "        </tr>\n";
+  platform::out::Write(row);
 }
 
 }  // namespace
@@ -148,17 +160,20 @@ char* GetFileListing(int start, const char* folderPath, const char* pattern, cha
   static const std::vector<platform::DirEntry>* entries = nullptr;
   static std::size_t next = 0;
   static std::string folder;
+  static std::string walkPattern;
   try {
     if (start) {
       if (!folderPath || !pattern) return nullptr;
       folder = folderPath;
-      entries = &FolderEntries(folder + "\\" + pattern);
+      // The callers walk every entry ("*.*"); the one reading of the folder serves them.
+      entries = &FolderEntries(folder);
+      walkPattern = pattern;
       next = 0;
     }
     if (!entries || !output || size <= 0) return nullptr;
     while (next < entries->size()) {
       const platform::DirEntry& entry = (*entries)[next++];
-      if (!Visible(entry)) continue;
+      if (!Visible(entry) || !platform::WildcardMatch(walkPattern, entry.name)) continue;
       if (folder.size() > kFolderPathMax) {
         ListingWarning(__LINE__, "pszPath in GetFileList() is too large, len = %d",
                        static_cast<int>(folder.size()));
@@ -182,7 +197,7 @@ int FileTypesExist(const char* folderPath, int* images, int* others, int* folder
     if (!folderPath || !images || !others || !folders) return 0;
     *images = *others = *folders = 0;
     char match[1024];
-    for (const platform::DirEntry& entry : FolderEntries(std::string(folderPath) + "\\*.*")) {
+    for (const platform::DirEntry& entry : FolderEntries(folderPath)) {
       if (*images && *others && *folders) break;
       if (!Visible(entry)) continue;
       const char* name = entry.name.c_str();
@@ -232,7 +247,9 @@ int BuildFolderLinks(const char* folderPath) {
     char path[4096];
     char match[1024];
     std::uint32_t attributes = 0;
-    const std::string icon = HtmlEscape(NamedIcon("IconFolder"));
+    char folderIcon[1024] = {};
+    if (!GetIconFileName("IconFolder", folderIcon, sizeof folderIcon)) folderIcon[0] = '\0';
+    const std::string icon = HtmlEscape(folderIcon);
     for (char* entry = GetFileListing(1, folderPath, "*.*", path, sizeof path, &attributes); entry;
          entry = GetFileListing(0, folderPath, "*.*", path, sizeof path, &attributes)) {
       if (!(attributes & platform::kAttrDirectory)) continue;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "listing/FolderEntries.h"
 #include "listing/ListingState.h"
 #include "listing/ListingText.h"
 #include "runtime/Config.h"
@@ -32,7 +33,11 @@ std::string SitePageInfoName() {
 }
 
 Config* FolderPageInfo(const char* folderPath) {
-  return folderPath ? Open(FolderPageInfoName(folderPath)) : nullptr;
+  if (!folderPath) return nullptr;
+  // Most folders have none; the folder's one reading tells without a search of its own.
+  const std::string folder = DecodedPath(folderPath);
+  if (FirstMatchIn(folder, kPageInfoFile).empty()) return nullptr;
+  return Open(folder + "\\" + kPageInfoFile);
 }
 
 Config* SitePageInfo() { return Open(SitePageInfoName()); }

@@ -6,7 +6,7 @@
 class Config;
 
 // The folder file for a folder path as the request brought it (decoded here); null without a
-// folder.
+// folder or when the folder has none.
 Config* FolderPageInfo(const char* folderPath);
 Config* SitePageInfo();
 // The file names, for reports.

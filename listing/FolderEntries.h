@@ -1,0 +1,16 @@
+#pragma once
+// The entries of a folder, read once per run. A folder page asks the same folder many questions
+// (which sections it has, its files and subfolders, its album art, notes and PageInfo.conf); one
+// reading answers them all, and a name that is absent costs no further search of a large folder.
+#include <string>
+#include <vector>
+
+#include "platform/DirSearch.h"
+
+// Every entry of the folder (decoded file-system path), in listing order; empty when it cannot
+// be read.
+const std::vector<platform::DirEntry>& FolderEntries(const std::string& folder);
+
+// The name of the first entry of the folder matching a wildcard pattern (case ignored), empty when
+// none does.
+std::string FirstMatchIn(const std::string& folder, const std::string& pattern);
