@@ -171,6 +171,8 @@ LRESULT DialogBox(const DialogTemplate* dialogTemplate, HWND parent, DlgProc pro
   dialog->height = height;
   dialog->xid = CreateXWindow(RootWindow(c.display, c.screen), x, y, width, height, c.face, false);
   if (!dialog->xid) return -1;
+  // A thin frame of its own, so that the box stands out even where no window manager frames it.
+  XSetWindowBorderWidth(c.display, dialog->xid, 1);
   c.windows.push_back(std::move(owned));
 
   SetTitle(dialog->xid, dialogTemplate->title);

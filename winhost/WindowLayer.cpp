@@ -167,8 +167,8 @@ HWND CreateWindow(const char* className, const char* title, int x, int y, int wi
   Connection& c = X();
   if (x == CW_USEDEFAULT) x = 0;
   if (y == CW_USEDEFAULT) y = 0;
-  if (width == CW_USEDEFAULT) width = 400;
-  if (height == CW_USEDEFAULT) height = 300;
+  if (width == CW_USEDEFAULT) width = 480;
+  if (height == CW_USEDEFAULT) height = 320;
 
   auto window = std::make_unique<Window>();
   window->proc = wc.proc;

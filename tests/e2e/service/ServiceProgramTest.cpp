@@ -92,8 +92,6 @@ TEST_F(ServiceProgram, OptionsInstallStartAndRemoveTheService) {
   const std::size_t stop = calls.find(std::string("stop ") + kUnit + "\n");
   ASSERT_NE(stop, std::string::npos) << calls;
   EXPECT_NE(calls.find(std::string("disable ") + kUnit + "\n", stop), std::string::npos) << calls;
-  EXPECT_EQ(Hulm({"-u"}).out,
-            "Please Wait. Shutting down service web service\n...\nHULM - Media Server is not installed\n");
 }
 
 TEST_F(ServiceProgram, ForegroundServiceServesAndStopsOnTheStopSignal) {

@@ -82,7 +82,7 @@ TEST_F(HulmWin, ServesBehindAnUnmappedWindowUntilTheShutdownRequest) {
   std::string request = "HULMKillService KILLHTTP/1.0\r\n\r\n";
   request.push_back('\0');  // sent with its terminator, as Hulm -u does
   shutdown.Send(request);
-  EXPECT_NE(program_.Wait(std::chrono::seconds(20)), -1) << "still running after the shutdown request";
+  EXPECT_EQ(program_.Wait(std::chrono::seconds(20)), 0) << "the shutdown request should end it";
 }
 
 TEST_F(HulmWin, ShownWindowOffersTheAboutBoxThroughItsMenuAndAccelerators) {
@@ -96,7 +96,8 @@ TEST_F(HulmWin, ShownWindowOffersTheAboutBoxThroughItsMenuAndAccelerators) {
     Xdotool({"key", "--window", id, accelerator});
     const std::string about = WindowId("About");
     ASSERT_FALSE(about.empty());
-    Xdotool({"key", "--window", about, "Return"});  // the default button, OK
+    // The default button, OK. Only the press: the box is gone before a release could reach it.
+    Xdotool({"keydown", "--window", about, "Return"});
     EXPECT_TRUE(WindowGone("About"));
   }
 
@@ -106,7 +107,7 @@ TEST_F(HulmWin, ShownWindowOffersTheAboutBoxThroughItsMenuAndAccelerators) {
   Xdotool({"mousemove", "--window", id, "70", "33", "click", "1"});
   const std::string about = WindowId("About");
   ASSERT_FALSE(about.empty());
-  Xdotool({"key", "--window", about, "Escape"});
+  Xdotool({"keydown", "--window", about, "Escape"});
   EXPECT_TRUE(WindowGone("About"));
 
   // File, then "Exit": the program ends with the quit message's code.
