@@ -1,6 +1,9 @@
 #include "listing/AccountState.h"
 
-// Stand-in until the user-account store is part of the build: authentication counts as off.
-void OpenAccountStore() {}
+#include "runtime/accounts/UserStore.h"
 
-bool AuthenticationOn() { return false; }
+void OpenAccountStore() { LoadUserStore(); }
+
+// A store that cannot be opened or is damaged answers "on": the password pages then show, and
+// the server refuses everybody anyway.
+bool AuthenticationOn() { return SetAuthState(AUTH_STATE_QUERY) == 1; }

@@ -13,6 +13,7 @@
 #include "platform/Path.h"
 #include "platform/Registry.h"
 #include "runtime/InstallPaths.h"
+#include "tools/users/UsersCommand.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int Occurrences(const std::string& text, const std::string& needle) {
   return count;
 }
 
-ListingInstallation::ListingInstallation() {
+ListingInstallation::ListingInstallation(bool authentication) {
   root_ = UniqueFolder();
   cgiHome_ = root_ / "cgi-bin";
   documents_ = root_ / "htdocs";
@@ -75,6 +76,19 @@ ListingInstallation::ListingInstallation() {
   platform::RegistryWrite(std::string(kServicesKey) + "\\" + kServiceName, kInstallValue,
                           platform::InternalPath(root_.string()));
   WriteSettings();
+  // The server's settings name the user file; HulmUsers makes it signed, as an installation does.
+  std::ofstream(root_ / "conf" / "hulm.conf") << "HULM_AuthFile = \"conf\\user.conf\"\n";
+  const std::string userFile = (root_ / "conf" / "user.conf").string();
+  for (std::vector<const char*> command :
+       {std::vector<const char*>{"HulmUsers", "--file", userFile.c_str(), "create", "--admin",
+                                 "admin", "--password", "secret"},
+        std::vector<const char*>{"HulmUsers", "--file", userFile.c_str(), "auth",
+                                 authentication ? "on" : "off"}}) {
+    if (RunUsersCommand(static_cast<int>(command.size()), command.data(), stdin, stdout, stderr) !=
+        kUsersOk) {
+      throw std::runtime_error("HulmUsers failed");
+    }
+  }
 }
 
 ListingInstallation::~ListingInstallation() {

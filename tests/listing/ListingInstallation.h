@@ -19,7 +19,8 @@ struct ListingRun {
 
 class ListingInstallation {
  public:
-  ListingInstallation();
+  // With authentication on or off in the installation's user file (one administrator, "admin").
+  explicit ListingInstallation(bool authentication = false);
   ~ListingInstallation();
   ListingInstallation(const ListingInstallation&) = delete;
   ListingInstallation& operator=(const ListingInstallation&) = delete;

@@ -100,6 +100,25 @@ TEST_F(ListingRoutingTest, FixedPagesAndTheirFallThroughWhileAuthenticationIsOff
             std::string::npos);
 }
 
+TEST_F(ListingRoutingTest, PasswordPagesWhileAuthenticationIsOn) {
+  ListingInstallation site(true);
+  site.File("Media/Music/a.mp3");
+  const ListingRun form = site.Run("Media/Music&PAGE=ChangePasswordUserInputPage&HULM_SUSER=admin");
+  EXPECT_NE(form.page.find("<title>Lumarel - Change Password</title>"), std::string::npos)
+      << form.page;
+  EXPECT_NE(form.page.find("<a href=\"MervaneListing.exe?Help=\\Help\\"
+                           "MervaneListingChangePassword.hlp\">"),
+            std::string::npos);
+  const ListingRun result = site.Run("&PAGE=ChangePassword&HULM_SUSER=admin&NewPassword1=x");
+  EXPECT_NE(result.page.find("<title>Lumarel - Password Updated</title>"), std::string::npos);
+  // Every page end offers the password form while authentication is on.
+  const ListingRun folder = site.Run("Media/Music&HULM_SUSER=admin");
+  EXPECT_NE(folder.page.find("<a href=\"MervaneListing.exe?PAGE=ChangePasswordUserInputPage\">"
+                             "<img src=\"/na/icons/PasswordButton.gif\" border=\"0\"></a>"),
+            std::string::npos)
+      << folder.page;
+}
+
 TEST_F(ListingRoutingTest, HelpOutsideTheDocumentFolderWritesNothing) {
   for (const char* argument : {"&Help=\\Help\\..\\..\\conf\\x&HULM_SUSER=bob",
                                "&Help=\\Help/../../Secret.mp3&HULM_SUSER=bob",
