@@ -1,0 +1,18 @@
+#pragma once
+// Writes a 32-bit bitmap as a JPEG file with libjpeg's default settings (quality 75, 4:2:0).
+#include <cstdint>
+#include <vector>
+
+#include "runtime/thumbnail/Bitmap.h"
+
+namespace thumbnail {
+
+class JpegEncoder {
+ public:
+  // The JPEG data of the bitmap. False on failure.
+  bool Encode(const Bitmap& bitmap, std::vector<std::uint8_t>& data);
+  // Encodes and writes the file (internal path), replacing one of that name. False on failure.
+  bool Write(const Bitmap& bitmap, const char* path);
+};
+
+}  // namespace thumbnail

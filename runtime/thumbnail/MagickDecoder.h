@@ -1,0 +1,44 @@
+#pragma once
+// Every picture format but JPEG, read with ImageMagick's Magick++; also the CMYK JPEGs that need
+// its colour conversion. The picture's kind is known after reading, without a scan of the pixels.
+#include <memory>
+#include <string>
+
+#include "runtime/thumbnail/Bitmap.h"
+
+namespace Magick {
+class Image;
+}
+
+namespace thumbnail {
+
+class MagickDecoder {
+ public:
+  MagickDecoder();
+  ~MagickDecoder();
+  MagickDecoder(const MagickDecoder&) = delete;
+  MagickDecoder& operator=(const MagickDecoder&) = delete;
+
+  // Reads the picture (internal path); with headerOnly only its size and kind. A JPEG size hint
+  // (sides as shown) lets libjpeg scale down while decoding; 0 reads at full size. False when the
+  // file cannot be read; Error() then says why.
+  bool Read(const char* path, bool headerOnly, int hintWidth = 0, int hintHeight = 0);
+
+  // Size as shown (orientation applied).
+  int Width() const;
+  int Height() const;
+  // 32 for true colour; 8 for grey and palette pictures, which are never scaled.
+  int BitsPerPixel() const;
+
+  // The picture upright at 32 bits per pixel; transparent parts are laid over white, as a JPEG
+  // thumbnail has no transparency. False on failure.
+  bool Decode(Bitmap& out);
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::unique_ptr<Magick::Image> image_;
+  std::string error_;
+};
+
+}  // namespace thumbnail
