@@ -10,7 +10,7 @@ namespace thumbnail {
 TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
   // A short name of its own rather than the target's name with a suffix: a long picture name
   // must not make the temporary name longer than the file system allows.
-  static std::mt19937_64 random{std::random_device{}()};
+  thread_local std::mt19937_64 random{std::random_device{}()};
   char name[40];
   std::snprintf(name, sizeof name, "~%016llx.tmp", static_cast<unsigned long long>(random()));
   const std::size_t slash = target_.find_last_of('\\');
