@@ -140,15 +140,18 @@ bool MagickDecoder::Decode(Bitmap& out) {
     // TGA files are stored bottom row first and camera TIFFs may carry an EXIF turn.
     image.autoOrient();
     out.Create(static_cast<int>(image.columns()), static_cast<int>(image.rows()));
+    // Without a matte channel the exported alpha is whatever the pixel cache held: ignore it.
+    const bool transparent = image.matte();
     image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, out.Data());
     image_.reset();  // the decoded copy is all that is needed now
     for (int y = 0; y < out.Height(); ++y) {
       std::uint8_t* pixel = out.Row(y);
       for (int x = 0; x < out.Width(); ++x, pixel += 4) {
-        const unsigned alpha = pixel[3];
-        if (alpha == 255) continue;
-        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 255 * (255 - alpha) + 127) / 255);
+        const unsigned alpha = transparent ? pixel[3] : 255;
         pixel[3] = 255;
+        if (alpha == 255) continue;
+        for (int c = 0; c < 3; ++c)
+          pixel[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 255 * (255 - alpha) + 127) / 255);
       }
     }
     return true;

@@ -30,14 +30,15 @@ TEST(BilinearResize, OneDimensionalCases) {
   } cases[] = {
       // Enlarging interpolates between the two nearest pixels; edges repeat.
       {{0, 200}, 4, {0, 50, 150, 200}},
-      // Halving with the widened triangle: weights 1/8, 3/8, 3/8, 1/8 inside, renormalised at
-      // the edges.
-      {{0, 0, 160, 160}, 2, {20, 140}},
+      // Halving with the triangle twice as wide: weights 3/4, 3/4, 1/4 around the first output
+      // pixel (the fourth quarter falls off the edge), renormalised: 160 / 7 and 960 / 7.
+      {{0, 0, 160, 160}, 2, {23, 137}},
       {{100, 200}, 1, {150}},
       // Same size changes nothing.
       {{7, 99, 250}, 3, {7, 99, 250}},
-      // Every source pixel contributes when shrinking by 4: a lone bright pixel survives.
-      {{0, 0, 0, 0, 0, 255, 0, 0}, 2, {8, 56}},
+      // Every source pixel contributes when shrinking by 4: a lone bright pixel survives, with
+      // weight 1/8 (of 7/2) in the first output pixel and 7/8 in the second.
+      {{0, 0, 0, 0, 0, 255, 0, 0}, 2, {9, 64}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Blue(BilinearResize(c.width, 1).Apply(Row(c.source))), c.expected);
