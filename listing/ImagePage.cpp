@@ -1,13 +1,260 @@
 #include "listing/ImagePage.h"
 
-// Stand-in until the gallery is part of the build: folders show no grid and have no gallery pages.
-int _tmain(const char*, int) { return 0; }
+#include <strings.h>
 
-int GetImageCount(const char*, int& imageCount, int& pageCount, int& pageNumber) {
-  imageCount = 0;
-  pageCount = 0;
-  pageNumber = 1;
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "listing/ListingState.h"
+#include "listing/ListingText.h"
+#include "runtime/InstallPaths.h"
+#include "runtime/TextHelpers.h"
+#include "runtime/thumbnail/Thumbnail.h"
+
+namespace {
+
+constexpr const char* kImageSource = "ImagePage";
+constexpr std::size_t kPathBuffer = 1024;
+constexpr int kResultBufferOverflow = 2100;
+
+struct Geometry {
+  int width = 320;
+  int height = 240;
+  int rows = 2;
+  int columns = 3;
+  std::int64_t PerPage() const { return std::int64_t(rows) * columns; }
+};
+
+// A geometry key's value read as its leading decimal integer; absent, empty, not a number, zero
+// or negative gives the default.
+int GeometryValue(const char* key, int fallback) {
+  Config* settings = Listing().settings;
+  char value[1024] = {};
+  if (!settings || settings->FindFirst_A(key, value, sizeof value) != 0) return fallback;
+  long long number = 0;
+  const char* digit = value;
+  for (; *digit >= '0' && *digit <= '9' && number <= INT_MAX; ++digit) number = number * 10 + (*digit - '0');
+  if (digit == value || number <= 0) return fallback;
+  return number > INT_MAX ? INT_MAX : static_cast<int>(number);
+}
+
+Geometry ReadGeometry() {
+  Geometry g;
+  g.width = GeometryValue("ThumbnailWidth", g.width);
+  g.height = GeometryValue("ThumbnailHeight", g.height);
+  g.rows = GeometryValue("ThumbnailRows", g.rows);
+  g.columns = GeometryValue("ThumbnailColumns", g.columns);
+  return g;
+}
+
+// Whole pages for the count, the last one possibly short.
+std::int64_t PagesFor(std::int64_t count, std::int64_t perPage) {
+  return count / perPage + (count % perPage ? 1 : 0);
+}
+
+// root\MediaFolder, then the relative path (joined directly when it starts with a backslash);
+// false when it would not fit the 1,024-byte buffer of the original.
+bool JoinDocumentPath(const char* relative, std::string& path) {
+  const ListingState& state = Listing();
+  path = std::string(state.installRoot) + "\\" + state.mediaFolder;
+  if (relative && *relative) {
+    if (relative[0] != '\\') path += '\\';
+    path += relative;
+  }
+  return path.size() + 1 <= kPathBuffer;
+}
+
+// The one process-wide enumeration of GetImageFileName.
+DirHandle g_imageSearch = kInvalidDirHandle;
+
+void CloseImageSearch() {
+  if (g_imageSearch != kInvalidDirHandle) dirFindClose(g_imageSearch);
+  g_imageSearch = kInvalidDirHandle;
+}
+
+bool IsGalleryImage(const platform::DirEntry& entry) {
+  if (entry.attributes & (platform::kAttrHidden | platform::kAttrDirectory)) return false;
+  if (ReservedFile(entry.name.c_str()) != 0) return false;
+  return IsImageFile(Listing().imageTypes, entry.name.c_str()) == 1;
+}
+
+void CopyCut(char* output, int size, const std::string& text) {
+  if (!output || size <= 0) return;
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+  std::memcpy(output, text.data(), length);
+  output[length] = '\0';
+}
+
+std::string Html(const std::string& text) { return HtmlEscape(text); }
+
+}  // namespace
+
+int GetImageFileName(char* name, int nameSize, char* thumbName, int thumbNameSize, int width,
+                     int height, int start, const char* folderPath) {
+  try {
+    CopyCut(name, nameSize, "");
+    CopyCut(thumbName, thumbNameSize, "");
+    platform::DirEntry entry;
+    if (start) {
+      if (!folderPath) return 0;
+      CloseImageSearch();
+      if (std::strlen(folderPath) + 5 > kPathBuffer) return 0;
+      g_imageSearch = dirFindFirst((std::string(folderPath) + "\\*.*").c_str(), &entry);
+      if (g_imageSearch == kInvalidDirHandle) return 0;
+    } else {
+      if (g_imageSearch == kInvalidDirHandle) return 0;
+      if (dirFindNext(g_imageSearch, &entry) != 0) {
+        CloseImageSearch();
+        return 0;
+      }
+    }
+    while (!IsGalleryImage(entry)) {
+      if (dirFindNext(g_imageSearch, &entry) != 0) {
+        CloseImageSearch();
+        return 0;
+      }
+    }
+    CopyCut(name, nameSize, entry.name);
+    if (thumbName) {
+      MakeThumbnailFileName(thumbName, thumbNameSize, entry.name.c_str(), entry.size,
+                            entry.writeTime, width, height);
+    }
+    return 1;
+  } catch (...) {
+    if (Listing().log)
+      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
+                                "Except error caught in function GetImageFileName()");
+    return 0;
+  }
+}
+
+int GetImageCount(const char* folderPath, int& imageCount, int& pageCount, int& pageNumber) {
+  try {
+    const Geometry g = ReadGeometry();
+    imageCount = 0;
+    char name[1024], thumb[1024];
+    for (int found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width, g.height, 1,
+                                      folderPath);
+         found; found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width,
+                                         g.height, 0, nullptr)) {
+      ++imageCount;
+    }
+    pageCount = static_cast<int>(PagesFor(imageCount, g.PerPage()));
+    if (static_cast<unsigned>(pageCount) < static_cast<unsigned>(pageNumber)) pageNumber = 1;
+  } catch (...) {
+    if (Listing().log)
+      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
+                                "Except error caught in function GetImageCount()");
+  }
   return 0;
 }
 
-int GetImagePage(const char*, const char*) { return 1; }
+int GetImagePage(const char* folderPath, const char* imageName) {
+  try {
+    if (!folderPath || !imageName) return 1;
+    const Geometry g = ReadGeometry();
+    std::string encoded(folderPath);
+    std::string decoded(encoded.size() + 1, '\0');
+    if (TranslateCGIInput(encoded.data(), decoded.data(), 1) != 0) return 1;
+    decoded.resize(std::strlen(decoded.c_str()));
+    char name[1024], thumb[1024];
+    std::int64_t position = 0;
+    for (int found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width, g.height, 1,
+                                      decoded.c_str());
+         found; found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width,
+                                         g.height, 0, nullptr)) {
+      ++position;
+      if (strcasecmp(name, imageName) == 0) {
+        CloseImageSearch();
+        return static_cast<int>(PagesFor(position, g.PerPage()));
+      }
+    }
+    return 1;
+  } catch (...) {
+    return 1;
+  }
+}
+
+int BuildPage(const char* folderPath, int rows, int columns, int width, int height,
+              int pageNumber) {
+  try {
+    std::string linkBase = std::string(folderPath).substr(0, kPathBuffer - 1);
+    StripRootPath(linkBase.data());
+    linkBase.resize(std::strlen(linkBase.c_str()));
+    const std::string link = Html(linkBase);
+
+    SendToBrowser("    <table border=1 cellspacing=0 cellpadding=5 width=\"100%%\">\n");
+    char name[1024], thumb[1024];
+    int have = GetImageFileName(name, sizeof name, thumb, sizeof thumb, width, height, 1,
+                                folderPath);
+    const std::int64_t skip = (std::int64_t(pageNumber) - 1) * rows * columns;
+    for (std::int64_t i = 0; i < skip && have; ++i)
+      have = GetImageFileName(name, sizeof name, thumb, sizeof thumb, width, height, 0, nullptr);
+
+    // Rows after the last image write nothing; stop there rather than count through them.
+    for (int row = 0; row < rows && have; ++row) {
+      const bool opened = have;
+      if (opened) SendToBrowser("      <tr>");
+      for (int column = 0; column < columns; ++column) {
+        if (have) {
+          int thumbWidth = width, thumbHeight = height;
+          if (BuildThumbNail(folderPath, name, thumb, thumbWidth, thumbHeight) == 0 &&
+              Listing().log) {
+            Listing().log->LogPrintf("Created thumb nail '%s%c%s' with a resolution of %dx%d",
+                                     folderPath, '\\', thumb, thumbWidth, thumbHeight);
+          }
+          const std::string image = Html(name), thumbnail = Html(thumb);
+          SendToBrowser("        <td>");
+          SendToBrowser("          <p><center>");
+          SendToBrowser("            <a href=\"%s%c%s\"><img src=\"%s%c%s%s\" hspace=0 vspace=0 "
+                        "border=0 width=%d height=%d></a>",
+                        link.c_str(), '\\', image.c_str(), link.c_str(), '\\',
+                        GetThumbNailDirectory(), thumbnail.c_str(), thumbWidth, thumbHeight);
+          SendToBrowser("            <font face = \"%s\"><br><b>%s</b>", "Comic Sans MS",
+                        image.c_str());
+          SendToBrowser("          </center></p>");
+          SendToBrowser("        </td>");
+        }
+        have = GetImageFileName(name, sizeof name, thumb, sizeof thumb, width, height, 0, nullptr);
+      }
+      if (opened) SendToBrowser("      </tr>");
+    }
+    SendToBrowser("    </Table>");
+    CloseImageSearch();
+  } catch (...) {
+    if (Listing().log)
+      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
+                                "Except error caught in function BuildPage()");
+  }
+  return 0;
+}
+
+int _tmain(const char* relativePath, int pageNumber) {
+  try {
+    const Geometry g = ReadGeometry();
+    if (pageNumber == 0) pageNumber = 1;
+    std::string folder, documents;
+    if (!JoinDocumentPath(relativePath, folder) || !JoinDocumentPath(nullptr, documents)) {
+      if (Listing().log)
+        Listing().log->LogError(__LINE__, kImageSource, __LINE__, "Buffer overflow error");
+      return kResultBufferOverflow;
+    }
+    if (!IsLegalPath(folder.c_str(), documents.c_str())) {
+      if (Listing().log)
+        Listing().log->LogWarning(
+            __LINE__, kImageSource, __LINE__,
+            "User attemted to pass an illegal URL path of '%s', resetting path to root.",
+            folder.c_str());
+      folder = documents;
+      pageNumber = 1;
+    }
+    BuildPage(folder.c_str(), g.rows, g.columns, g.width, g.height, pageNumber);
+  } catch (...) {
+    if (Listing().log)
+      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
+                                "Except error caught in function _tmain()");
+  }
+  return 0;
+}
