@@ -56,7 +56,8 @@ TEST_F(ListingSectionsTest, ListsPlayableAndOtherFilesAndHidesTheRest) {
                         "src=\"/NA/icons/Document.gif\"></a></td>\n          <td width=\"90%\">"
                         "<A HREF=\"/Media/Music/b.txt\"><b>b</b></A></td>\n"));
   EXPECT_LT(page.find("Music/a.mp3"), page.find("Music/b.txt"));
-  for (const char* absent : {"c.jpg", "d.xyz", "hidden", "INCOMPLETE", "Thumbnails Old",
+  // c.jpg is shown by the gallery (backslash links), never as a listed file.
+  for (const char* absent : {"/Media/Music/c.jpg", "d.xyz", "hidden", "INCOMPLETE", "Thumbnails Old",
                              "Private", ">thumbnail<"}) {
     EXPECT_FALSE(Has(page, absent)) << absent;
   }
