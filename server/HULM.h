@@ -117,6 +117,8 @@ class HULM {
   int GetListenSocket() const { return listenSocket_; }
 
  private:
+  // Accepts one connection, judges it and hands it to a worker (listener thread only).
+  void AcceptOne();
   // The shared shape of the four path setters: root + "\\" + value into *field.
   int StoreRootedPath(char** field, const char* value, const char* memoryMessage);
 

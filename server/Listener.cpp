@@ -1,0 +1,176 @@
+// The listener: one thread that accepts connections forever, judges each client and starts one
+// worker thread per admitted connection.
+#include <arpa/inet.h>
+#include <errno.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "runtime/Config.h"
+#include "server/HULM.h"
+
+namespace {
+
+constexpr int kBacklog = 65535;
+// How long the listener rests when the process has no descriptor left for a new connection:
+// retrying at once would only spin on the same error until a worker closes its socket.
+constexpr auto kOutOfDescriptorsPause = std::chrono::milliseconds(50);
+
+// One thread and one socket per connection: allow as many descriptors as the system lets us.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+bool OutOfDescriptors(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+// The four octets of an address in network order.
+const unsigned char* Octets(const sockaddr_in& address) {
+  return reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
+}
+
+}  // namespace
+
+int HULM::Run(unsigned char state) {
+  int lm = __LINE__;
+  try {
+    if (state == runState_) return 0;
+    if (state == 0) {
+      lm = __LINE__;
+      listenerThread_ = StartThread(_StartListener, this);
+      if (listenerThread_ == nullptr) {
+        MainLog().LogError(__LINE__, kHulmSource, lm, "Unable to start listen thread");
+      }
+    }
+    runState_ = state;
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHulmSource, lm, "Exception error caught in function HULM::Run()");
+  }
+  return 0;
+}
+
+unsigned long _StartListener(void* server) {
+  try {
+    static_cast<HULM*>(server)->Listener();
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+                         "Exception error caught in function _StartListener()");
+  }
+  return 0;
+}
+
+int HULM::Listener() {
+  int lm = __LINE__;
+  try {
+    RaiseOpenFileLimit();
+    lm = __LINE__;
+    listenSocket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenSocket_ < 0) {
+      MainLog().LogMessage(__LINE__, kHulmSource, lm, "Listener faild to start, socket error = %d",
+                           errno);
+      return 1;
+    }
+    // A port held only by connections of an earlier run (TIME_WAIT) can be taken again at once;
+    // a port another program listens on still refuses the bind.
+    int reuse = 1;
+    setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+
+    lm = __LINE__;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(listenPort_);
+    if (bind(listenSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      int error = errno;
+      MainLog().LogMessage(__LINE__, kHulmSource, lm,
+                           "Bind to port %d for listen socket failed, rc = %d", listenPort_, error);
+      close(listenSocket_);
+      listenSocket_ = -1;
+      return 1;
+    }
+    lm = __LINE__;
+    if (listen(listenSocket_, kBacklog) != 0) {
+      int error = errno;
+      MainLog().LogMessage(__LINE__, kHulmSource, lm, "listen failed, rc = %d", error);
+      close(listenSocket_);
+      listenSocket_ = -1;
+      return 1;
+    }
+
+    lm = __LINE__;
+    if (localAddresses_ != nullptr) {
+      unsigned char ip[4];
+      std::uint32_t copied = 0;
+      for (int rc = localAddresses_->Head(ip, sizeof ip, &copied); rc == 0;
+           rc = localAddresses_->Next(ip, sizeof ip, &copied)) {
+        if (copied == sizeof ip) {
+          MainLog().LogPrintf("Local IP Address Detected: %d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
+        }
+      }
+    }
+    MainLog().LogPrintf("Listner started successfully on port %d", listenPort_);
+
+    for (;;) {
+      lm = __LINE__;
+      AcceptOne();
+    }
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+                         "Exception error caught in function HULM::Listener(), LM:%d", lm);
+  }
+  return 0;
+}
+
+void HULM::AcceptOne() {
+  sockaddr_in peer{};
+  socklen_t peerLength = sizeof peer;
+  int client =
+      accept4(listenSocket_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+  if (client < 0) {
+    int error = errno;
+    if (error == EINTR) return;
+    MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+                       "Error accepting connection from remote host, rc = %d", error);
+    if (OutOfDescriptors(error)) std::this_thread::sleep_for(kOutOfDescriptorsPause);
+    return;
+  }
+
+  if (!OkayToAccept(&peer)) {
+    const unsigned char* ip = Octets(peer);
+    MainLog().LogWarning(__LINE__, kHulmSource, __LINE__,
+                         "Access from remote host %d.%d.%d.%d rejected becuase due to the "
+                         "configuration of the include/exclude lists",
+                         ip[0], ip[1], ip[2], ip[3]);
+    close(client);
+    return;
+  }
+
+  HandOverRecord* record = new (std::nothrow) HandOverRecord;
+  if (record == nullptr) {
+    close(client);
+    return;
+  }
+  record->server = this;
+  record->socket = client;
+  record->peer = peer;
+  socklen_t localLength = sizeof record->local;
+  getsockname(client, reinterpret_cast<sockaddr*>(&record->local), &localLength);
+
+  if (StartThread(_StartHTTPDoc, record) == nullptr) {
+    MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+                       "Unable to create thread to handle client response");
+    // Nobody will answer this client: let it know at once instead of leaving it waiting.
+    close(client);
+    delete record;
+  }
+}
