@@ -1,33 +1,17 @@
 // Hulm: the server program, run as the service or, with "-!", in the console.
-#include <cstdio>
-#include <cstring>
-#include <strings.h>
-
 #include "runtime/InstallPaths.h"
 #include "server/HULMEntry.h"
+#include "service/ServerService.h"
 
-namespace {
-
-// Until the service framework is part of the build, the options answer as a framework that finds
-// no service installed.
-ServiceFramework WithoutServiceManager() {
-  ServiceFramework service;
-  service.handleServiceOption = [](int argc, char** argv) {
-    if (argc < 2) return 0;
-    if (strcasecmp(argv[1], "-v") == 0) {
-      std::printf("%s Version %d.%d\n", kServiceName, 1, 0);
-      std::printf("The service is %s installed\n", "not");
-    } else if (strcasecmp(argv[1], "-u") == 0) {
-      std::printf("%s is not installed\n", kServiceName);
-    } else if (std::strcmp(argv[1], "-i") == 0) {
-      std::printf("%s failed to install. Error %d\n", kServiceName, 1);
-    }
-    std::fflush(stdout);
-    return 1;
+int main(int argc, char** argv) {
+  CServerService service(kServiceName);
+  ServiceFramework framework;
+  framework.handleServiceOption = [&](int count, char** arguments) {
+    return service.HandleServiceOption(count, arguments);
   };
-  return service;
+  framework.startDispatcher = [&] { return service.StartDispatcher() ? 1 : 0; };
+  framework.serviceRun = [&](int mode) { return service.ServiceRun(mode); };
+  framework.install = [&](const char* root) { return service.Install(root); };
+  framework.exitCode = [&] { return static_cast<int>(service.ExitCode()); };
+  return HulmEntry(argc, argv, framework);
 }
-
-}  // namespace
-
-int main(int argc, char** argv) { return HulmEntry(argc, argv, WithoutServiceManager()); }
