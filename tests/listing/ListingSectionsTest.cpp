@@ -64,6 +64,10 @@ TEST_F(ListingSectionsTest, ListsPlayableAndOtherFilesAndHidesTheRest) {
   EXPECT_TRUE(Has(page, "    <a href=\"/MervaneListing.exe?/Media/Music/Sub\"><img border=\"0\" "
                         "src=\"/NA/icons/Folder.gif\"></a>&nbsp;\n    <A "
                         "HREF=\"/MervaneListing.exe?/Media/Music/Sub\">Sub</A>\n    <br>\n"));
+  // The omit text in a folder's path hides what lies inside it too.
+  const std::string inside = site_.Run("Media/Music/Private%20Stuff&HULM_SUSER=bob").page;
+  EXPECT_FALSE(Has(inside, "hidden.mp3")) << inside;
+  EXPECT_TRUE(Has(inside, "<b>Private Stuff</b>"));
   // The sections in their order, each after a rule: files, then folders.
   EXPECT_LT(page.find("<form method=\"GET\" action=\"/PlayList.wax\">"), page.find("Sub</A>"));
   EXPECT_TRUE(Has(page, "    <hr>\n\n    <form"));
