@@ -75,6 +75,40 @@ class ListingFrameTest : public ::testing::Test {
   ListingInstallation site_;
 };
 
+TEST_F(ListingFrameTest, GalleryPagesInTheBreadcrumb) {
+  // One image per gallery page, three images: three pages.
+  site_.WriteSettings([](DisplaySettings& s) {
+    s.ThumbnailRows = 1;
+    s.ThumbnailColumns = 1;
+  });
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    site_.File(std::string("Media/Photos/2003/") + name, "not really a picture");
+  }
+  const std::string pageLinks =
+      "    <b>2003</b>\n"
+      "    <b> -> </b>\n"
+      "    <A HREF=\"/MervaneListing.exe?/Media/Photos/2003&PAGE=1\"><b>[Page 1]</b></A>\n"
+      "    <b>Page 2</b>\n"
+      "    <A HREF=\"/MervaneListing.exe?/Media/Photos/2003&PAGE=3\"><b>[Page 3]</b></A>\n";
+  for (const char* argument : {"/Media/Photos/2003&PAGE=2&HULM_SUSER=bob",
+                               "\\Media\\Photos\\2003&PAGE=2&HULM_SUSER=bob",
+                               "Media/Photos/2003&PAGE=2&HULM_SUSER=bob",
+                               "Media/Photos/2003&IMAGE=B.JPG&HULM_SUSER=bob"}) {
+    const std::string page = site_.Run(argument).page;
+    EXPECT_TRUE(Has(page, "    <A HREF=\"/MervaneListing.exe?Media/Photos\"><b>Photos</b></A>\n"
+                          "    <b> > </b>\n" + pageLinks))
+        << argument << "\n" << page;
+    // Repeated at the foot: the folder lies three levels below the document folder.
+    EXPECT_EQ(Occurrences(page, pageLinks), 2) << argument;
+  }
+  for (const char* argument : {"Media/Photos/2003&PAGE=abc&HULM_SUSER=bob",
+                               "Media/Photos/2003&PAGE=0&HULM_SUSER=bob",
+                               "Media/Photos/2003&PAGE=7&HULM_SUSER=bob",
+                               "Media/Photos/2003&IMAGE=none.jpg&HULM_SUSER=bob"}) {
+    EXPECT_TRUE(Has(site_.Run(argument).page, "    <b>Page 1</b>\n")) << argument;
+  }
+}
+
 TEST_F(ListingFrameTest, FolderWithAmpersandIsReachableFromItsDescendants) {
   site_.File("Media/Tom & Jerry/Episodes/one.mp3");
   const std::string root = site_.Run("&HULM_SUSER=bob").page;
