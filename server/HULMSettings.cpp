@@ -5,6 +5,7 @@
 #include <new>
 
 #include "runtime/InstallPaths.h"
+#include "runtime/accounts/UserStore.h"
 #include "server/HULM.h"
 
 namespace {
@@ -160,8 +161,9 @@ int HULM::SetAuthentication(const char* file) {
   try {
     int rc = StoreRootedPath(&authFile_, file, "Memory allocation error saving Auth File name");
     if (rc != 0) return rc;
-    // The user-account store opens, checks and watches this file (its result is not consulted:
-    // a server whose store cannot be opened still starts).
+    // The store loads, checks and watches the file. Its result is not consulted: a server whose
+    // store cannot be opened still starts (and refuses every user when authentication is on).
+    OpenUserStore(authFile_);
     return 0;
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
