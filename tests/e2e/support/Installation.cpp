@@ -36,8 +36,12 @@ std::string WithoutKey(const std::string& text, std::string_view key) {
 
 Installation::Installation(const std::vector<std::string>& extraArguments)
     : folder_("hulm-install"), port_(FreePort()) {
+  // Every installation needs a signed user file; tests that do not test the gate run without it.
+  // Arguments given later (an administrator of the test's own, --auth on) win.
   std::vector<std::string> argv = {"/bin/bash", SourceDir() + "/scripts/install", Root(),
-                                   "--build", BuildDir(), "--port", std::to_string(port_)};
+                                   "--build", BuildDir(), "--port", std::to_string(port_),
+                                   "--admin", "admin", "--password", "e2e" + std::to_string(port_) + "x",
+                                   "--auth", "off"};
   argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
   RunResult result = RunProgram(argv);
   output_ = result.out + result.err;
