@@ -1,0 +1,116 @@
+// The password form of a signed-in user and the page that reports the change.
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "listing/InfoPages.h"
+#include "listing/ListingState.h"
+#include "platform/TextFile.h"
+#include "runtime/TextHelpers.h"
+#include "runtime/accounts/UserStore.h"
+
+namespace {
+
+constexpr const char* kUserArgument = "HULM_SUSER=";
+constexpr int kArgumentValueMax = 1023;  // every value is held in a 1,024-byte buffer
+
+// The decoded value of a named argument, cut to its 1,024-byte buffer; empty when absent.
+std::string Argument(const char* name, const char* text) {
+  char value[2048] = {};
+  if (GetCGIArgument(name, value, text, nullptr, 1) != 0) return {};
+  value[kArgumentValueMax] = '\0';
+  return value;
+}
+
+// The pairs whose name is "HULM_SUSER=" wherever an argument may start (the text's start or after
+// any "&", blanks skipped), quotes not honoured: a quote in a value must not hide a pair.
+int UserPairs(const char* text) {
+  const std::size_t nameLength = std::strlen(kUserArgument);
+  int pairs = 0;
+  for (const char* start = text; start; start = std::strchr(start, '&')) {
+    if (*start == '&') ++start;
+    if (strncasecmp(SkipWhite(start), kUserArgument, nameLength) == 0) ++pairs;
+  }
+  return pairs;
+}
+
+// The signed-in user: the value of the pair our server appends after the query. The query and the
+// posted form come from the browser, so a second pair of that name there could otherwise choose
+// whose password is changed; a text with more than one such pair names nobody.
+std::string SignedInUser(const char* argument) {
+  if (UserPairs(argument) != 1) return {};
+  return Argument(kUserArgument, argument);
+}
+
+void Flush() { platform::out::Flush(); }
+
+}  // namespace
+
+int ChangeUserPage() {
+  try {
+    platform::out::Printf("<hr>");
+    platform::out::Printf("<form method=\"POST\" action=\"%s?%s%s\">\n", kListingProgram, "PAGE=",
+                          "ChangePassword");
+    platform::out::Printf(
+        "  <p>Enter New Password:&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <input "
+        "type=\"password\" name=\"NewPassword1\" size=\"20\"></p>\n");
+    platform::out::Printf(
+        "  <p>Re-Enter New Password:&nbsp;&nbsp; <input type=\"password\" name=\"NewPassword2\" "
+        "size=\"20\"></p>\n");
+    platform::out::Printf("  <p>&nbsp;</p>\n");
+    platform::out::Printf(
+        "  <p><input type=\"submit\" value=\"Submit\" name=\"ChangePassword\"><input "
+        "type=\"reset\" value=\"Reset\" name=\"B2\"></p>\n");
+    platform::out::Printf("</form>\n");
+    platform::out::Printf("<p>&nbsp;</p>\n");
+    Flush();
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in ChangeUserPage()");
+  }
+  return 0;
+}
+
+int ChangeUserPassword(const char* argument) {
+  try {
+    LoadUserStore();
+    const char* text = argument ? argument : "";
+    const std::string password = Argument("NewPassword1=", text);
+    const std::string again = Argument("NewPassword2=", text);
+    const std::string user = SignedInUser(text);
+
+    platform::out::Printf("<hr>");
+    if (user.empty()) {
+      platform::out::Printf("<p>Invalid user information, unable to change password</p>");
+      Flush();
+      return 1;
+    }
+    if (password != again) {
+      platform::out::Printf(
+          "<p>Password verification failure. The password and re-entered password do not "
+          "match.\n");
+      platform::out::Printf("Please use the back button on the browser and retype your password.\n");
+      platform::out::Printf(
+          "Make sure that you use the same case when re-entering your password the second "
+          "time.</p>\n");
+      Flush();
+      return 1;
+    }
+    // Forced: the user proved who he is to the server; the form asks for no old password.
+    const int result = SetUserPassword(user.c_str(), nullptr, password.c_str(), 1);
+    const std::string shownUser = HtmlEscape(user);
+    if (result == 0) {
+      platform::out::Printf("<p><b>Password for user '%s' updated successfully</b></p>",
+                            shownUser.c_str());
+    } else {
+      platform::out::Printf(
+          "<p><b>Error updating password for user '%s'. Passwords can contain any combination of "
+          "letters or numbers, no other characters are permitted.</b></p>",
+          shownUser.c_str());
+    }
+    Flush();
+    return result;
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in ChangeUserPassword()");
+    return 1;
+  }
+}
