@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+// What the authentication gate decides, on plain texts: which URLs are open to everybody and how
+// the Basic credentials of an Authorization header come apart. No socket, no store.
+
+// Longest URL prefix the gate looks at (its URL buffer holds 256 bytes).
+inline constexpr int kGateUrlSize = 256;
+// The Authorization value and its decoding are each held in 1,024 bytes.
+inline constexpr int kCredentialsSize = 1024;
+
+// True for URLs below /NA/ (case ignored, backslashes read as slashes): the page furniture that
+// pages show before anybody has logged in. Only the first 255 characters are looked at.
+bool IsOpenPath(const char* url);
+
+// Decodes the value of an Authorization header (the scheme word before the first blank is skipped
+// unexamined) and splits it at its first colon. The name and the password are cut to fit their
+// buffers (63 characters for 64 bytes). False, with both outputs empty, when there is no colon.
+// The decoded text is wiped before returning; the caller wipes the password when done.
+bool SplitCredentials(const char* authorization, char* name, int nameSize, char* password,
+                      int passwordSize);
+
+// The name as a log line may carry it: control characters (below 32, and 127) become "?", so a
+// name sent by a client can never start a line of its own. Other names come back unchanged.
+std::string LoggableName(const char* name);
