@@ -1,0 +1,147 @@
+#include "admin/AdminRouting.h"
+
+#include <new>
+#include <string>
+#include <strings.h>
+
+#include "admin/AdminOpsPending.h"
+#include "admin/AdminPages.h"
+#include "admin/DisplaySetup.h"
+#include "admin/Help.h"
+#include "admin/MainPage.h"
+#include "listing/ListingState.h"
+#include "platform/TextFile.h"
+#include "runtime/DisplaySettings.h"
+#include "runtime/InstallPaths.h"
+#include "runtime/TextHelpers.h"
+#include "runtime/accounts/UserStore.h"
+
+namespace {
+
+// The button a result page offers to go back to the page it came from.
+enum class BackButton { kNone, kSetup, kUsers };
+
+struct PageRow {
+  const char* id;
+  int (*run)();
+  bool rule;
+  BackButton extra;
+  const char* help;
+  bool credit;
+};
+
+int ShowHelpDocument() {
+  char helpFile[1024];
+  AdminArgument("PAGE_TO_DISPLAY", helpFile, sizeof helpFile);
+  return DisplayHelpPage(helpFile);
+}
+
+int DeleteUsersOfCurrentUser() { return DeleteUsers(Admin().currentUser); }
+
+// Tried in this order; the first row whose id equals the request's (case ignored) wins. The last
+// four columns are what DisplayEnd is given after the page.
+const PageRow kPages[] = {
+    {"", DisplayMainPage, true, BackButton::kNone, "MAIN_PAGE_HELP", true},
+    {"USER_ACCESS", DisplayUserAccess, true, BackButton::kNone, "USER_ACCOUNT_MANAGER_HELP", true},
+    {"SERVER_RESTRICT_ACCESS", RestrictAccessSetup, true, BackButton::kNone, nullptr, true},
+    {"BUILD_THUMBNAILS", BuildThumbnails, true, BackButton::kNone, nullptr, true},
+    {"BUILD_THUMBNAILS_ASK", BuildThumbnailsAsk, true, BackButton::kNone, nullptr, true},
+    {"BUILD_INDEX", BuildSearchIndex, true, BackButton::kNone, nullptr, true},
+    {"DISPLAY_PAGE", ShowHelpDocument, true, BackButton::kNone, nullptr, true},
+    {"DISPLAY_SETUP_RESET_DEFAULTS", DisplayPageREstoreDefaultSettings, false, BackButton::kSetup,
+     nullptr, true},
+    {"ABOUT_MERVANE", DisplayAboutPage, false, BackButton::kNone, nullptr, false},
+    {"DISPLAY_SETUP_UPDATE", DisplaySetupUpdate, false, BackButton::kSetup, nullptr, true},
+    {"RESET_PASSWORD", ResetUserPassword, true, BackButton::kUsers, nullptr, true},
+    {"AUTH_STATE", SetAuthenticationState, true, BackButton::kNone, nullptr, true},
+    {"ADD_NEW_USER", AddUserAccount, true, BackButton::kUsers, nullptr, true},
+    {"DELETE_USERS", DeleteUsersOfCurrentUser, true, BackButton::kUsers, nullptr, true},
+    {"MAIN_PAGE_HELP", MainPageHelp, true, BackButton::kNone, nullptr, true},
+    {"DISPLAY_SETUP_HELP", PageDisplaySetupHelp, true, BackButton::kNone, nullptr, true},
+    {"DISPLAY_SETUP", PageDisplaySetup, true, BackButton::kNone, "DISPLAY_SETUP_HELP", true},
+    {"USER_ACCOUNT_MANAGER_HELP", UserAccountManagerHelp, true, BackButton::kNone, nullptr, true},
+};
+
+std::string BackButtonHtml(BackButton button) {
+  if (button == BackButton::kNone) return {};
+  const bool setup = button == BackButton::kSetup;
+  char icon[256];
+  std::snprintf(icon, sizeof icon, "%s",
+                setup ? "/na/icons/BackToPageSetupButton.gif"
+                      : "/na/icons/BackToUserAccountManagerButton.gif");
+  ForwardSlash(icon);
+  char html[1024];
+  std::snprintf(html, sizeof html, "    <a href=\"%s%s%s\"><img src=\"%s\" border=\"0\"></a>",
+                kConfigProgram, kPageArgument, setup ? "DISPLAY_SETUP" : "USER_ACCESS", icon);
+  return html;
+}
+
+void ShowInvalidPage(const char* pageId) {
+  DisplayStart("Invalid Configuration Option");
+  SendToBrowser("Invalid Page request '%s'\n", HtmlEscape(pageId).c_str());
+}
+
+void Route(const char* pageId) {
+  for (const PageRow& row : kPages) {
+    if (strcasecmp(pageId, row.id) != 0) continue;
+    row.run();
+    const std::string extra = BackButtonHtml(row.extra);
+    DisplayEnd(row.rule, extra.empty() ? nullptr : extra.c_str(), row.help, row.credit);
+    return;
+  }
+  ShowInvalidPage(pageId);
+  DisplayEnd(true, nullptr, nullptr, true);
+}
+
+// Administrators always; everybody while authentication is off. A user the store does not hold
+// has no administrator flag, and a store that cannot be read counts as authentication on.
+bool Admitted() {
+  if (GetUserAdminFlag(Admin().currentUser) == 1) return true;
+  return SetAuthState(AUTH_STATE_QUERY) != AUTH_STATE_ON;
+}
+
+void RefuseAccess() {
+  DisplayStart("Access Denied");
+  platform::out::Write("Only administrators may access this page.\n");
+  DisplayEnd(true, nullptr, nullptr, true);
+}
+
+// Settings, log and the writer's hooks. False when the log cannot be created.
+bool SetUp(int argc, char** argv) {
+  AdminState& state = Admin();
+  if (argc > 1) state.argument = argv[1];
+  state.settings = new Config(kDisplaySettingsFile);
+  char logName[1024] = {};
+  MakeLogFileName("MervaneConfig.log", logName, sizeof logName);
+  state.log = new (std::nothrow) LogFile(logName);
+  if (!state.log) {
+    SendToBrowser("FATAL ERROR, unable to create the log file '%s'\n", logName);
+    return false;
+  }
+  // The listing's helpers that the pages share (icons, the line writer's reports) read its state.
+  Listing().settings = state.settings;
+  Listing().log = state.log;
+  SetDisplaySettingsWriterHooks({state.log, state.settings, DisplayConfigWritten});
+  return true;
+}
+
+}  // namespace
+
+int RunConfig(int argc, char** argv) {
+  try {
+    if (!SetUp(argc, argv)) return -1;
+    AdminArgument("HULM_SUSER", Admin().currentUser, sizeof Admin().currentUser);
+    LoadUserStore();
+    if (!Admitted()) {
+      RefuseAccess();
+      return 0;
+    }
+    char pageId[1024] = {};
+    AdminArgument("PAGE=", pageId, sizeof pageId);
+    Route(pageId);
+    platform::out::Flush();
+  } catch (...) {
+    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function main()");
+  }
+  return 0;
+}

@@ -1,0 +1,243 @@
+// Saving the display setup: the posted form applied over the defaults, the checks that can refuse
+// it, the reset to the defaults, and the pages that confirm the written file.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "admin/AdminPages.h"
+#include "admin/DisplaySetup.h"
+#include "platform/TextFile.h"
+#include "runtime/DisplaySettings.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+// The debug file that follows the image-type list through a save.
+constexpr const char* kImageDebugLog = "c:\\log.log";
+// Entries are read back through 1,024-byte buffers.
+constexpr std::size_t kEntryLimit = 1023;
+
+// The posted value of a field; empty when absent. A line break would start a line of its own in
+// the settings file, so a value ends at its first one (a form's text field never holds one).
+std::string Posted(const char* name) {
+  char value[2048];
+  if (AdminArgument(name, value, sizeof value) != 0) return {};
+  std::string text = value;
+  text.resize(text.find_first_of("\r\n") == std::string::npos ? text.size()
+                                                               : text.find_first_of("\r\n"));
+  return text;
+}
+
+struct PostedText {
+  const char* name;
+  char* (*field)(DisplaySettings&);
+  std::size_t size;
+};
+
+#define WORKING_FIELD(name) \
+  #name, [](DisplaySettings& s) -> char* { return s.name; }, sizeof(DisplaySettings::name)
+
+// The text fields an update takes over, in the order they are read; IconPicture is not one of them.
+const PostedText kLeadingTexts[] = {
+    {WORKING_FIELD(MediaFolder)},    {WORKING_FIELD(MediaRoot)},      {WORKING_FIELD(HomeFolder)},
+    {WORKING_FIELD(StripExtension)}, {WORKING_FIELD(EnableDownload)}, {WORKING_FIELD(IconFolder)},
+    {WORKING_FIELD(IconFolderOpen)}, {WORKING_FIELD(IconDownload)},   {WORKING_FIELD(Omit)},
+};
+const PostedText kTrailingTexts[] = {
+    {WORKING_FIELD(AdditionalDetails)},
+    {WORKING_FIELD(ArtWork)},
+};
+#undef WORKING_FIELD
+
+// An empty or absent field keeps the default.
+void TakeTexts(const PostedText* begin, const PostedText* end) {
+  for (const PostedText* t = begin; t != end; ++t) {
+    const std::string value = Posted(t->name);
+    if (!value.empty()) SetDisplayField(t->field(DisplayWorkingCopy()), t->size, value.c_str());
+  }
+}
+
+void TakeBackground() {
+  const std::string value = Posted("BackgroundImage");
+  if (value.empty()) {
+    if (Admin().log) Admin().log->LogPrintf("No new background image specified");
+    return;
+  }
+  char background[1024];
+  std::snprintf(background, sizeof background, "%c%s%c%s%c%s", '\\', "NA", '\\', "backgrounds",
+                '\\', value.c_str());
+  ForwardSlash(background);
+  SetDisplayField(DisplayWorkingCopy().BackgroundImage, background);
+}
+
+// The decimal value of a posted number (a leading sign allowed, other text 0); stored as the
+// working copy keeps it, so a negative number stays negative when read back as an int.
+void TakeNumber(const char* name, std::uint32_t& field) {
+  const std::string value = Posted(name);
+  if (!value.empty()) field = static_cast<std::uint32_t>(std::atoi(value.c_str()));
+}
+
+// The entry text of a key and value, cut so that the whole line fits the reader's buffer.
+std::string EntryText(const char* key, const std::string& value) {
+  const std::size_t room = kEntryLimit - std::strlen(key) - std::strlen(" = \"\"");
+  return std::string(key) + " = \"" + value.substr(0, room) + "\"";
+}
+
+void SelectPostedImageTypes() {
+  const char* argument = Admin().argument ? Admin().argument : std::getenv("QUERY_STRING");
+  DebugPrintf(kImageDebugLog, "args = '%s'", argument ? argument : "");
+  DebugPrintf(kImageDebugLog, "Finding image settings:");
+  LinkList* images = DisplayWorkingCopy().Images.get();
+  if (!images) return;
+  for (const std::string& type : AdminArgumentValues("Image")) {
+    const std::string entry = EntryText("Image", type);
+    ImageTypeRecord record;
+    std::uint32_t length = sizeof record;
+    // Only a supported type, spelled exactly as the list holds it, is selected.
+    if (images->Find(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1), &record, &length,
+                     0) != LL_OK) {
+      continue;
+    }
+    record.selected = 1;
+    length = sizeof record;
+    images->Find(&record, static_cast<std::uint32_t>(entry.size() + 1), nullptr, &length,
+                 sizeof record);
+  }
+  DumpImageList();
+}
+
+void TakeFileTypes() {
+  DisplaySettings& s = DisplayWorkingCopy();
+  s.FileTypes = std::make_unique<LinkList>();
+  for (const std::string& type : AdminArgumentValues("FileType")) {
+    const std::string entry = EntryText("FileType", type);
+    s.FileTypes->AddAfter(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1));
+  }
+  const std::string additional = Posted("AddAdditionalFileType");
+  if (additional.empty()) return;
+  const std::string entry = EntryText("FileType", additional);
+  std::uint32_t length = 0;
+  if (s.FileTypes->Find(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1), nullptr,
+                        &length, 0) != LL_OK) {
+    s.FileTypes->AddAfter(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1));
+  }
+}
+
+// Writes the refusal page when a number is out of range. True when the numbers are accepted.
+bool ThumbnailNumbersAccepted() {
+  const DisplaySettings& s = DisplayWorkingCopy();
+  struct Rule {
+    bool ok;
+    const char* message;
+  };
+  const Rule rules[] = {
+      {static_cast<std::int32_t>(s.ThumbnailHeight) > 30,
+       "<p>The thumbnail resolution height must be a value greater then 30.</p>\n"},
+      {static_cast<std::int32_t>(s.ThumbnailWidth) > 30,
+       "<p>The thumbnail resolution width must be a value greater then 30.</p>\n"},
+      {static_cast<std::int32_t>(s.ThumbnailRows) > 0,
+       "<p>The thumbnail rows to display on a page must be greater then 0.</p>\n"},
+      {static_cast<std::int32_t>(s.ThumbnailColumns) > 0,
+       "<p>The thumbnail columns to display on a page must be greater then 0.</p>\n"},
+  };
+  bool accepted = true;
+  for (const Rule& r : rules) accepted &= r.ok;
+  if (accepted) return true;
+  DisplayStart("Page Display Setup - ERROR");
+  for (const Rule& r : rules) {
+    if (!r.ok) platform::out::Printf("%s", r.message);
+  }
+  platform::out::Printf("<hr><p>Your configuration was not updated. Please use the back button in "
+                        "the browser to go back to the previous page and correct the errors.</p>\n");
+  return false;
+}
+
+}  // namespace
+
+int ValidateDisplaySetup() {
+  try {
+    DisplaySettings& s = DisplayWorkingCopy();
+    TakeTexts(std::begin(kLeadingTexts), std::end(kLeadingTexts));
+    TakeBackground();
+    TakeTexts(std::begin(kTrailingTexts), std::end(kTrailingTexts));
+    TakeNumber("ThumbnailHeight", s.ThumbnailHeight);
+    TakeNumber("ThumbnailWidth", s.ThumbnailWidth);
+    TakeNumber("ThumbnailRows", s.ThumbnailRows);
+    TakeNumber("ThumbnailColumns", s.ThumbnailColumns);
+    SelectPostedImageTypes();
+    TakeFileTypes();
+    return ThumbnailNumbersAccepted() ? 0 : 1;
+  } catch (...) {
+    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function ValidateDisplaySetup()");
+    return 1;
+  }
+}
+
+int DisplaySetupUpdate() {
+  try {
+    DisplayPageSetDefaults(0);
+    if (ValidateDisplaySetup() != 0) return 0;
+    WriteConfigFile(0);
+    if (Admin().log) Admin().log->LogPrintf("Configuration settings updated.");
+  } catch (...) {
+    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function DisplaySetupUpdate()");
+  }
+  return 0;
+}
+
+int DisplayPageREstoreDefaultSettings() {
+  try {
+    DisplayPageSetDefaults(1);
+    WriteConfigFile(1);
+    if (Admin().log) Admin().log->LogPrintf("Configuration reset back to default settings.");
+  } catch (...) {
+    AdminMessage(kConfigSource, __LINE__,
+                 "Exception trapped in function DisplayPageREstoreDefaultSettings()");
+  }
+  return 0;
+}
+
+void DumpImageList() {
+  LinkList* images = DisplayWorkingCopy().Images.get();
+  if (!images) return;
+  DebugPrintf(kImageDebugLog, "Dumping Image List:");
+  ImageTypeRecord record{};
+  std::uint32_t copied = 0;
+  if (images->Current(&record, sizeof record, &copied) == LL_OK) {
+    record.entry[sizeof record.entry - 1] = '\0';
+    DebugPrintf(kImageDebugLog, "\t(Current) Type = '%s', set = %d", record.entry, record.selected);
+  }
+  for (int rc = images->Head(&record, sizeof record, &copied); rc == LL_OK;
+       rc = images->Next(&record, sizeof record, &copied)) {
+    record.entry[sizeof record.entry - 1] = '\0';
+    DebugPrintf(kImageDebugLog, "\tImage Type = '%s', set = %d", record.entry, record.selected);
+  }
+  DebugPrintf(kImageDebugLog, "--------------------");
+}
+
+void DisplayConfigWritten(int reset) {
+  const DisplaySettings& s = DisplayWorkingCopy();
+  DisplayStart(reset ? "Page Display Setup - Reset Defaults" : "Page Display Setup");
+  SendToBrowser("<p>Configuration successfully updated.</p>");
+  SendToBrowser("%s", "");
+  SendToBrowser("<hr>");
+  if (s.ImageTypesWritten == 0) {
+    SendToBrowser("<p>Please be aware that no image types are selected. This means that you will not");
+    SendToBrowser("be able to display images. If you wish to re-enable images go back to 'Page "
+                  "Display Setup'");
+    SendToBrowser("and select the Image Types to display.</p><br>");
+    if (Admin().log) Admin().log->LogPrintf("No image types were selected, images won't be displayed");
+  }
+  if (s.FileTypesWritten == 0) {
+    SendToBrowser("<p>Please be aware that no non-image types are selected. This means that you "
+                  "will not");
+    SendToBrowser("be able to display non-image links such as music and video files. If you wish "
+                  "to re-enable non-image links go back to the 'Page Display Setup'");
+    SendToBrowser("and enter in the file types to display in the File Types To Display section.</p><br>");
+    if (Admin().log) {
+      Admin().log->LogPrintf(
+          "No non-image types were selected, non-images (ie: music and video) won't be displayed");
+    }
+  }
+  if (s.ImageTypesWritten == 0 || s.FileTypesWritten == 0) SendToBrowser("<hr>");
+}

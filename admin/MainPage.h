@@ -1,0 +1,8 @@
+#pragma once
+// The administration home: the menu of the program's pages.
+
+// Writes the menu page without its end. 0.
+int DisplayMainPage();
+// The page of SERVER_RESTRICT_ACCESS: address restrictions are kept in the server's own settings
+// files, so the page has no body and only its end is written. 0.
+int RestrictAccessSetup();
