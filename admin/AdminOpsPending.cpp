@@ -1,11 +1,13 @@
-// Stand-in pages for the account manager and the builders while they are not part of the build.
-#include "admin/AdminOpsPending.h"
-
+// Stand-in pages for the account manager and the builders while their sources are not part of the
+// build. This file goes when UserAccess.cpp, BuildThumbnails.cpp and BuildIndex.cpp land.
 #include "admin/AdminPages.h"
+#include "admin/BuildIndex.h"
+#include "admin/BuildThumbnails.h"
+#include "admin/UserAccess.h"
 
 namespace {
 
-[[maybe_unused]] int NotAvailable(const char* title) {
+int NotAvailable(const char* title) {
   DisplayStart(title);
   SendToBrowser("<p>This page is not available in this version.</p>");
   return 0;
@@ -13,19 +15,11 @@ namespace {
 
 }  // namespace
 
-#ifdef HULM_USER_ACCESS_PENDING
 int DisplayUserAccess() { return NotAvailable("User Account Manager"); }
 int SetAuthenticationState() { return NotAvailable("User Account Manager"); }
 int ResetUserPassword() { return NotAvailable("User Account Manager"); }
 int AddUserAccount() { return NotAvailable("User Account Manager"); }
 int DeleteUsers(const char*) { return NotAvailable("User Account Manager"); }
-#endif
-
-#ifdef HULM_BUILD_THUMBNAILS_PENDING
 int BuildThumbnails() { return NotAvailable("Build Thumbnails"); }
 int BuildThumbnailsAsk() { return NotAvailable("Build Thumbnails"); }
-#endif
-
-#ifdef HULM_BUILD_INDEX_PENDING
 int BuildSearchIndex() { return NotAvailable("Build Search Index"); }
-#endif

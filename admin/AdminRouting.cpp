@@ -4,11 +4,13 @@
 #include <string>
 #include <strings.h>
 
-#include "admin/AdminOpsPending.h"
 #include "admin/AdminPages.h"
+#include "admin/BuildIndex.h"
+#include "admin/BuildThumbnails.h"
 #include "admin/DisplaySetup.h"
 #include "admin/Help.h"
 #include "admin/MainPage.h"
+#include "admin/UserAccess.h"
 #include "listing/ListingState.h"
 #include "platform/TextFile.h"
 #include "runtime/DisplaySettings.h"
