@@ -23,6 +23,9 @@
 #include <string_view>
 
 class HULM;
+namespace platform {
+class ReadOnlyFile;
+}
 
 // Source-file name carried by the exchange's reports.
 inline constexpr const char* kHTTPDocSource = "HTTPDoc";
@@ -94,8 +97,9 @@ class HTTPDoc {
   int GetStatusDescription(char* definition, int definitionSize, char* description,
                            int descriptionSize, int code);
   // Status line and the fixed header lines into the output buffer (sent with the body). type
-  // and subtype may be null; a type alone is looked up as a file name or extension. 0.
-  int SendHeader(int contentLength, int code, const char* type, const char* subtype);
+  // and subtype may be null; a type alone is looked up as a file name or extension. The length
+  // is 64-bit: media files pass 2 GiB. 0.
+  int SendHeader(std::int64_t contentLength, int code, const char* type, const char* subtype);
   // Content-Type of a file name or bare extension from the MIME table; output empty when none. 0.
   int GetInfoType(const char* name, char* output, int size);
   // The bare 401 challenge, or the error page for any other code. 0.
@@ -111,6 +115,8 @@ class HTTPDoc {
   int ReplyDocument(const char* document);
   // The CGI road of Reply: the access checks, the arguments text, then the program or playlist.
   int ReplyCGI(const char* url, const char* query, const char* extra);
+  // Sends the open file after the waiting header lines, straight from the file.
+  int SendFileBody(platform::ReadOnlyFile& file);
   // Sends what the output buffer holds. False when the send failed.
   bool FlushOutput();
   // Sends the output buffer followed by bytes in one write where possible. The bytes of the

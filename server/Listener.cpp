@@ -11,6 +11,7 @@
 #include <new>
 #include <thread>
 
+#include "platform/Process.h"
 #include "runtime/Config.h"
 #include "server/HULM.h"
 
@@ -73,6 +74,7 @@ int HULM::Listener() {
   int lm = __LINE__;
   try {
     RaiseOpenFileLimit();
+    platform::IgnoreBrokenPipes();
     lm = __LINE__;
     listenSocket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenSocket_ < 0) {

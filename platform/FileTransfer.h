@@ -1,0 +1,37 @@
+#pragma once
+// Sending to a connected socket: a response gathered into one write, and files sent straight from
+// the page cache. Sends never raise SIGPIPE; a send of fewer bytes than asked is continued.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// Sends head then body as one write where the socket takes it; with `more`, tells the socket that
+// more bytes follow at once, so a short head waits for them instead of leaving alone. The bytes
+// sent (head and body together); -1 on failure with errno set, after sending what it could.
+long SendGathered(int socket, std::string_view head, std::string_view body, bool more = false);
+
+// A regular file opened for reading (a folder or anything else that is not a file is refused).
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // Opens the file (internal path). False when it is missing, not a regular file or not readable.
+  bool Open(std::string_view path);
+  std::uint64_t Size() const { return size_; }
+  // Reads from the current position; bytes read, 0 at the end, -1 on error.
+  long Read(void* buffer, std::size_t size);
+  // Sends up to `count` bytes from the current position to the socket without copying them
+  // through user space. Bytes sent; -1 on error with errno set.
+  long SendTo(int socket, std::uint64_t count);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace platform

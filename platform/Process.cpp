@@ -1,0 +1,160 @@
+// Programs started with posix_spawn and relayed through pipes.
+#include "platform/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// How often a quiet pipe is checked for a program that ended while something it started still
+// holds the pipe open: the program's end, not the pipe's, ends its output.
+constexpr int kQuietCheckMs = 200;
+
+std::string CallError(const char* call, int error) {
+  errno = error;
+  return LastErrorText(call);
+}
+
+void CloseIfOpen(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// posix_spawn's attributes and file actions, released on every return.
+struct SpawnSetup {
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  SpawnSetup() {
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+};
+
+}  // namespace
+
+CapturedProgram::~CapturedProgram() {
+  CloseIfOpen(output_);
+  if (pid_ > 0 && status_ < 0) Reap(true);
+  CloseIfOpen(input_);
+}
+
+int CapturedProgram::Start(std::string_view program, const char* argument,
+                           std::string_view workingFolder) {
+  int inputPipe[2] = {-1, -1};
+  int outputPipe[2] = {-1, -1};
+  if (::pipe2(inputPipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    failure_ = Failure::kInputPipe;
+    errorText_ = CallError("pipe2", error);
+    return error;
+  }
+  if (::pipe2(outputPipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    failure_ = Failure::kOutputPipe;
+    errorText_ = CallError("pipe2", error);
+    ::close(inputPipe[0]);
+    ::close(inputPipe[1]);
+    return error;
+  }
+
+  const std::string hostProgram = HostPath(program);
+  const std::string hostFolder = HostPath(workingFolder);
+  SpawnSetup setup;
+  // The server ignores SIGPIPE and its threads may block signals; the program starts clean.
+  sigset_t none, pipeOnly;
+  sigemptyset(&none);
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setsigdefault(&setup.attributes, &pipeOnly);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_adddup2(&setup.actions, inputPipe[0], 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], 2);
+  if (!workingFolder.empty()) {
+    posix_spawn_file_actions_addchdir_np(&setup.actions, hostFolder.c_str());
+  }
+
+  char* argv[3] = {const_cast<char*>(hostProgram.c_str()), const_cast<char*>(argument), nullptr};
+  const int error = posix_spawn(&pid_, hostProgram.c_str(), &setup.actions, &setup.attributes, argv,
+                                environ);
+  ::close(inputPipe[0]);
+  ::close(outputPipe[1]);
+  if (error != 0) {
+    pid_ = -1;
+    failure_ = Failure::kProcess;
+    errorText_ = CallError("posix_spawn", error);
+    ::close(inputPipe[1]);
+    ::close(outputPipe[0]);
+    return error;
+  }
+  input_ = inputPipe[1];
+  output_ = outputPipe[0];
+  ::fcntl(output_, F_SETFL, ::fcntl(output_, F_GETFL) | O_NONBLOCK);
+  return 0;
+}
+
+long CapturedProgram::ReadOutput(char* buffer, std::size_t size) {
+  if (output_ < 0 || size == 0) return 0;
+  for (;;) {
+    const ssize_t n = ::read(output_, buffer, size);
+    if (n > 0) return static_cast<long>(n);
+    if (n == 0) return 0;  // every writer has closed its end
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) {
+      errorText_ = LastErrorText("read");
+      return -1;
+    }
+    // Nothing to read now: once the program itself has ended, what is left was drained above.
+    if (status_ >= 0) return 0;
+    pollfd wait{output_, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, kQuietCheckMs);
+    if (ready == 0 && Reap(false)) continue;  // one more read drains what it wrote last
+    if (ready < 0 && errno != EINTR) {
+      errorText_ = LastErrorText("poll");
+      return -1;
+    }
+  }
+}
+
+int CapturedProgram::Wait() {
+  if (pid_ <= 0) return -1;
+  Reap(true);
+  return status_;
+}
+
+bool CapturedProgram::Reap(bool block) {
+  if (status_ >= 0) return true;
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+    if (done == pid_) break;
+    if (done == 0) return false;
+    if (errno == EINTR) continue;
+    status_ = 0;  // not ours to wait for any more (should not happen): treat it as ended
+    return true;
+  }
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// A program started with its output captured: the stand-in for a process created with redirected
+// standard handles. The program gets the caller's environment, one argument text (never split, no
+// shell), its own working folder, a standard input pipe that stays open and silent until the
+// program has ended, and one pipe for its standard output and standard error together.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class CapturedProgram {
+ public:
+  // What Start could not make.
+  enum class Failure { kNone, kInputPipe, kOutputPipe, kProcess };
+
+  CapturedProgram() = default;
+  // Closes the pipes and waits for the program to end (it is never killed).
+  ~CapturedProgram();
+  CapturedProgram(const CapturedProgram&) = delete;
+  CapturedProgram& operator=(const CapturedProgram&) = delete;
+
+  // Starts the program (internal path) with `argument` as argv[1] when it is not null, in the
+  // working folder (internal path). 0 started; otherwise the error number of the failed host call
+  // (ENOENT for a missing program), with ErrorText() naming the call, such as "posix_spawn: ENOENT".
+  int Start(std::string_view program, const char* argument, std::string_view workingFolder);
+
+  // Waits until output is readable or the program has ended and its output is drained. The
+  // bytes read (> 0, every byte as written, zero bytes included); 0 at the end; -1 on a read
+  // error.
+  long ReadOutput(char* buffer, std::size_t size);
+
+  // Waits for the program's end; its exit code (128 + signal when killed), -1 when not started.
+  int Wait();
+
+  Failure StartFailure() const { return failure_; }
+  const std::string& ErrorText() const { return errorText_; }
+
+ private:
+  // True once the program has been reaped (waiting when `block`).
+  bool Reap(bool block);
+
+  pid_t pid_ = -1;
+  int status_ = -1;
+  int input_ = -1;   // our end of the program's standard input: held open, never written
+  int output_ = -1;  // our end of the program's standard output and error
+  Failure failure_ = Failure::kNone;
+  std::string errorText_;
+};
+
+// Broken connections must show as failed sends, not end the process: called once at start.
+void IgnoreBrokenPipes();
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// The CGI road's last step: the program runs with the arguments text as its one argument, and
+// everything it writes reaches the browser as soon as it is written, byte for byte.
+#include <memory>
+
+#include "platform/Process.h"
+#include "server/HTTPDoc.h"
+#include "server/HULM.h"
+
+namespace {
+
+// One pipe's worth: a program that writes a lot leaves in few large sends.
+constexpr std::size_t kRelayBuffer = 64 * 1024;
+
+}  // namespace
+
+int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* workingFolder) {
+  int lm = __LINE__;
+  try {
+    if (path == nullptr) return 1;
+    platform::CapturedProgram program;
+    const int rc = program.Start(path, arguments, workingFolder ? workingFolder : "");
+    if (rc != 0) {
+      switch (program.StartFailure()) {
+        case platform::CapturedProgram::Failure::kInputPipe:
+          MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Error creating stdin pipe");
+          break;
+        case platform::CapturedProgram::Failure::kOutputPipe:
+          MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Error creating stdout pipe");
+          break;
+        default:
+          MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Error creating process for CGI, rc = %d",
+                             rc);
+          break;
+      }
+      return 1;
+    }
+
+    lm = __LINE__;
+    std::unique_ptr<char[]> buffer(new char[kRelayBuffer]);
+    bool browserGone = false;
+    for (;;) {
+      const long n = program.ReadOutput(buffer.get(), kRelayBuffer);
+      if (n <= 0) break;
+      // A browser that went away gets nothing more, but the program still runs to its end.
+      if (!browserGone) browserGone = SendBinaryToHost(buffer.get(), static_cast<int>(n)) <= 0;
+    }
+    lm = __LINE__;
+    program.Wait();
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+                         "Exception error caught in function HTTPDoc::ExecuteCGI()");
+  }
+  return 0;
+}

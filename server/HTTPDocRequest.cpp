@@ -1,0 +1,225 @@
+// The exchange object's life and its first stage: reading the request and taking it apart.
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <thread>
+
+#include "runtime/TextHelpers.h"
+#include "server/HTTPDoc.h"
+#include "server/HTTPDocParser.h"
+#include "server/HULM.h"
+
+namespace {
+
+// A client that stops sending in the middle of its request frees its worker after this long.
+constexpr int kReceiveTimeoutSeconds = 20;
+
+// A wrong guess costs the guesser time, not the server.
+constexpr auto kRefusalPause = std::chrono::milliseconds(3000);
+
+constexpr const char* kShutdownMethod = "HULMKillService";
+
+bool IsLoopbackClient(const sockaddr_in& peer) {
+  return peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+}
+
+}  // namespace
+
+HTTPDoc::HTTPDoc(HULM* server, int socket, const sockaddr_in* peer, const sockaddr_in* local)
+    : server_(server), socket_(socket) {
+  try {
+    if (peer != nullptr) peer_ = *peer;
+    if (local != nullptr) local_ = *local;
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+                         "Exception error caught in function HTTPDoc::HTTPDoc()");
+  }
+}
+
+HTTPDoc::~HTTPDoc() {
+  int lm = __LINE__;
+  try {
+    delete[] request_;
+    request_ = nullptr;
+    lm = __LINE__;
+    if (socket_ != -1) {
+      shutdown(socket_, SHUT_RDWR);
+      close(socket_);
+      socket_ = -1;
+    }
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+                         "Exception error caught in function HTTPDoc::~HTTPDoc(), LM:%d", lm);
+  }
+}
+
+int HTTPDoc::ServiceRequest() {
+  int lm = __LINE__;
+  int result = 0;
+  try {
+    result = GetRequest();
+    if (result != 0) return result;
+
+    lm = __LINE__;
+    char method[1024];
+    char url[1024];
+    GetURLInfo(method, sizeof method, url, sizeof url, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (IsLoopbackClient(peer_) && strcasecmp(method, kShutdownMethod) == 0) {
+      MainLog().LogPrintf("Remote application shutdown requested. Application terminating.");
+      std::_Exit(0);
+    }
+
+    lm = __LINE__;
+    if (AuthenticationRequired()) {
+      result = Authenticate();
+      if (result != 0) {
+        std::this_thread::sleep_for(kRefusalPause);
+        HTTPError(401);
+        FlushOutput();
+        return result;
+      }
+    }
+    lm = __LINE__;
+    result = Reply();
+    FlushOutput();
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+                         "Exception error caught in function HTTPDoc::ServiceRequest()");
+  }
+  return result;
+}
+
+int HTTPDoc::GetRequest() {
+  int lm = __LINE__;
+  try {
+    delete[] request_;
+    request_ = nullptr;
+    requestSize_ = 0;
+
+    timeval timeout{kReceiveTimeoutSeconds, 0};
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+
+    char buffer[kMaxRequestBytes + 1];
+    std::size_t received = 0;
+    buffer[0] = '\0';
+    std::size_t wanted = kMaxRequestBytes;  // the header block's end, then its body's
+    bool headerComplete = false;
+    while (received < wanted) {
+      lm = __LINE__;
+      const ssize_t n = recv(socket_, buffer + received, wanted - received, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (headerComplete) break;  // the body stopped coming: serve what arrived
+        MainLog().LogError(__LINE__, kHTTPDocSource, lm,
+                           "Error recieving request from client, rc = %d", errno);
+        return 1;
+      }
+      if (n == 0) {
+        if (headerComplete) break;
+        buffer[received] = '\0';
+        MainLog().LogWarning(__LINE__, kHTTPDocSource, lm,
+                             "Connection gracefully closed by peer, recieved buffer = '%s'", buffer);
+        return 0;
+      }
+      // Only the new bytes and the three before them can complete the blank line.
+      const std::size_t searchFrom = received > 3 ? received - 3 : 0;
+      received += static_cast<std::size_t>(n);
+      buffer[received] = '\0';
+      if (headerComplete) continue;
+      const std::size_t blank =
+          HeaderBlockLength(std::string_view(buffer + searchFrom, received - searchFrom));
+      if (blank == std::string_view::npos) continue;
+      headerComplete = true;
+      // A body the header block announces may follow in later segments; it is read too, within
+      // the request limit.
+      const std::size_t headerLength = searchFrom + blank;
+      const auto declared = DeclaredContentLength(std::string_view(buffer, headerLength));
+      const std::size_t body = declared ? *declared : 0;
+      wanted = headerLength + body < kMaxRequestBytes ? headerLength + body : kMaxRequestBytes;
+      if (received >= wanted) break;
+    }
+
+    lm = __LINE__;
+    if (!headerComplete) {
+      MainLog().LogWarning(__LINE__, kHTTPDocSource, lm, "Mailformed request");
+    }
+    request_ = new (std::nothrow) char[received + 1];
+    if (request_ == nullptr) {
+      MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Memory allocation error replicating szBuffer");
+      return 1;
+    }
+    std::memcpy(request_, buffer, received + 1);
+    requestSize_ = static_cast<std::int32_t>(received + 1);
+    return 0;
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+                         "Exception error caught in function HTTPDoc::GetRequest()");
+    return 1;
+  }
+}
+
+int HTTPDoc::GetURLInfo(char* method, int methodSize, char* url, int urlSize, char* protocol,
+                        int protocolSize, char* body, int bodySize, char* rest, int restSize) {
+  try {
+    for (auto [buffer, size] : {std::pair{method, methodSize}, {url, urlSize},
+                                {protocol, protocolSize}, {body, bodySize}, {rest, restSize}}) {
+      if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    }
+    if (request_ == nullptr) return 1;
+    RequestParts parts;
+    if (!SplitRequest(request_, parts)) {
+      MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
+                         "Parsing error while getting url info, text is '%s'", request_);
+      return 1;
+    }
+    if (method != nullptr) CopyToBuffer(method, methodSize, parts.method);
+    if (url != nullptr) CopyToBuffer(url, urlSize, parts.url);
+    if (protocol != nullptr) CopyToBuffer(protocol, protocolSize, parts.protocol);
+    if (rest != nullptr) CopyToBuffer(rest, restSize, parts.rest);
+    if (body != nullptr) CopyToBuffer(body, bodySize, parts.body);
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+                         "Exception error caught in function HTTPDoc::GetURLInfo()");
+  }
+  return 0;
+}
+
+char* HTTPDoc::GetHeaderValue(const char* name, char* output, int size) {
+  try {
+    if (output != nullptr && size > 0) output[0] = '\0';
+    if (request_ == nullptr) {
+      MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "NULL Request buffer in GetHeaderValue()");
+      return nullptr;
+    }
+    if (name == nullptr || output == nullptr) return output;
+    CopyToBuffer(output, size, FindHeaderValue(request_, name));
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+                         "Exception error caught in function HTTPDoc::GetHeaderValue()");
+  }
+  return output;
+}
+
+char* HTTPDoc::IsCGI(char* url) {
+  try {
+    if (url == nullptr) return nullptr;
+    const std::size_t query = CgiQueryPosition(url);
+    if (query == std::string_view::npos) return nullptr;
+    if (url[query] == '\0') {
+      url[query] = '?';
+      url[query + 1] = '\0';
+    }
+    return url + query;
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+                         "Exception error caught in function HTTPDoc::IsCGI()");
+    return nullptr;
+  }
+}
