@@ -1,0 +1,205 @@
+// Documents, refusals, the request log, the LA rule, the shutdown request and many clients at
+// once, against the real server over an installation.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/serving/ServingFixture.h"
+#include "tests/e2e/support/Files.h"
+
+using e2e::RawResponse;
+
+namespace {
+
+// The header block the server writes for a document, the date left open.
+std::regex DocumentHeader(std::size_t length, const std::string& type) {
+  return std::regex(
+      "HTTP/1\\.1 200 OK\r\n"
+      "Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|"
+      "Dec) \\d{4} \\d\\d:\\d\\d:\\d\\d GMT\r\n"
+      "Server: HULM/0\\.1\\.1 0/5\r\n"
+      "Accept-Ranges: bytes\r\n"
+      "Content-Length: " + std::to_string(length) + "\r\n"
+      "Keep-Alive: timeout=15\r\n"
+      "Connection: Keep-Alive\r\n"
+      "Content-Type: " + type + "\r\n\r\n");
+}
+
+std::string Head(const RawResponse& response) {
+  return response.bytes.substr(0, response.bytes.find("\r\n\r\n") + 4);
+}
+
+}  // namespace
+
+class Documents : public ServingTest {};
+
+TEST_F(Documents, RootGivesTheDefaultDocumentWithEveryHeaderInOrder) {
+  const std::string page = Document("Default.html");
+  ASSERT_FALSE(page.empty());
+  const RawResponse response = Get("/");
+  EXPECT_FALSE(response.timedOut);
+  EXPECT_TRUE(std::regex_match(Head(response), DocumentHeader(page.size(), "text/html")))
+      << Head(response);
+  EXPECT_EQ(response.Body(), page);
+
+  // HEAD is answered like GET, body included; a Range header changes nothing.
+  const RawResponse head = Ask("HEAD / HTTP/1.1\r\nRange: bytes=0-9\r\n\r\n");
+  EXPECT_TRUE(std::regex_match(Head(head), DocumentHeader(page.size(), "text/html")));
+  EXPECT_EQ(head.Body(), page);
+}
+
+TEST_F(Documents, EscapesAreDecodedTwiceAndLargeFilesArriveWhole) {
+  const RawResponse spaced = Get("/a%2520b.txt");
+  EXPECT_EQ(spaced.StatusLine(), "HTTP/1.1 200 OK");
+  EXPECT_EQ(spaced.Header("Content-Type"), "text/plain");
+  EXPECT_EQ(spaced.Body(), "a b");
+
+  // Letter case of the path does not matter, as on the system the paths come from.
+  EXPECT_EQ(Get("/A%20B.TXT").Body(), "a b");
+
+  const std::string large = Document("large.bin");
+  const RawResponse whole = Get("/large.bin");
+  EXPECT_EQ(whole.Header("Content-Length"), std::to_string(large.size()));
+  EXPECT_EQ(whole.Header("Content-Type"), "");  // no MIME entry for bin
+  EXPECT_TRUE(whole.Body() == large) << whole.Body().size() << " of " << large.size();
+}
+
+TEST_F(Documents, FoldersAndMissingFilesAre404) {
+  for (const char* url : {"/sub/", "/sub", "/missing.html", "/NA/"}) {
+    const RawResponse response = Get(url);
+    EXPECT_EQ(response.StatusLine(), "HTTP/1.1 404 Not Found") << url;
+    EXPECT_EQ(response.Header("Content-Length"), std::to_string(response.Body().size())) << url;
+    EXPECT_NE(response.Body().find("<TITLE>404 Not Found</TITLE>"), std::string::npos) << url;
+  }
+  EXPECT_TRUE(LogShows("HULM.log", "ACCESS(404): Request object '" +
+                                       Installation().Root() + "/htdocs/sub/' not found, "
+                                       "requestor is ''"));
+}
+
+TEST_F(Documents, ClimbingOutOfTheDocumentHomeIs403) {
+  const std::string home = "\\" + std::regex_replace(Installation().Root().substr(1),
+                                                     std::regex("/"), "\\") + "\\htdocs\\";
+  struct Case {
+    const char* url;
+    std::string logged;  // the decoded path of the log line
+  };
+  const Case cases[] = {
+      {"/../x", home + "..\\x"},
+      {"/%2e%2e/x", home + "..\\x"},
+      {"/..%2fx", home + "..\\x"},
+      {"/..%5cx", home + "..\\x"},
+      {"/%252e%252e%252fx", home + "..\\x"},
+      {"/sub/../../conf/hulm.conf", home + "sub\\..\\..\\conf\\hulm.conf"},
+  };
+  for (const Case& c : cases) {
+    const RawResponse response = Get(c.url);
+    EXPECT_EQ(response.StatusLine(), "HTTP/1.1 403 Forbidden") << c.url;
+    EXPECT_TRUE(LogShows("HULM.log", "ACCESS(403): Illegal access attempted by user '' for path '" +
+                                         c.logged + "'"))
+        << c.url;
+  }
+}
+
+TEST_F(Documents, EveryRequestIsLogged) {
+  Get("/a%2520b.txt?");
+  Ask("PROPFIND /sub/ HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(LogShows("HULMRequest.log", "(127.0.0.1) GET /a%2520b.txt?\r\n"));
+  EXPECT_TRUE(LogShows("HULMRequest.log", "(127.0.0.1) PROPFIND /sub/\r\n"));
+}
+
+class CgiRoad : public ServingTest {};
+
+TEST_F(CgiRoad, AQueryMakesAnyUrlAProgram) {
+  // index.html in the CGI home is no program: the start fails and nothing is answered.
+  e2e::WriteFile(Installation().Path("cgi-bin/index.html"), "<p>not a program</p>");
+  const RawResponse response = Get("/index.html?x=1");
+  EXPECT_TRUE(response.connected);
+  EXPECT_FALSE(response.timedOut);
+  EXPECT_EQ(response.bytes, "");
+  EXPECT_TRUE(LogShows("HULM.log", "Error creating process for CGI, rc = 13"));
+
+  const RawResponse missing = Get("/nowhere.exe");
+  EXPECT_EQ(missing.bytes, "");
+  EXPECT_TRUE(LogShows("HULM.log", "Error creating process for CGI, rc = 2"));
+
+  // Paths that leave the CGI home are refused before anything starts.
+  const RawResponse climb = Get("/../bin/Hulm.exe");
+  EXPECT_EQ(climb.StatusLine(), "HTTP/1.1 403 Forbidden");
+  EXPECT_TRUE(LogShows("HULM.log", "ACCESS(403): Illegal access attempted by user '' for path '"));
+}
+
+TEST_F(CgiRoad, LaProgramsRunOnlyForConnectionsToTheLoopbackAddress) {
+  const RawResponse local = Ask("GET /LA/fixture.exe?echo HTTP/1.1\r\n\r\n", "127.0.0.1");
+  EXPECT_TRUE(local.bytes.starts_with("HTTP/1.0 200 OK\n\n")) << local.bytes;
+  EXPECT_NE(local.bytes.find("arg=[echo&HULM_SUSER=]"), std::string::npos) << local.bytes;
+
+  // The same request made to another address of this computer; other spellings of the folder
+  // name it all the same.
+  for (const char* url : {"/LA/fixture.exe?echo", "/la/fixture.exe", "//LA/fixture.exe?echo",
+                          "/./LA/fixture.exe?echo", "/LA//fixture.exe?echo"}) {
+    const RawResponse remote = Ask(std::string("GET ") + url + " HTTP/1.1\r\n\r\n", "127.0.0.2");
+    EXPECT_EQ(remote.StatusLine(), "HTTP/1.1 403 Forbidden") << url;
+    EXPECT_EQ(remote.bytes.find("arg="), std::string::npos) << url;
+  }
+  EXPECT_TRUE(LogShows("HULM.log",
+                       "ACCESS(403): Illegal access to restricted document from computer other "
+                       "then local host, attempted by user '' for path '"));
+}
+
+TEST_F(CgiRoad, ShutdownRequestFromElsewhereIsAnOrdinaryRequest) {
+  const RawResponse response =
+      Ask("HULMKillService KILLHTTP/1.0\r\n\r\n", "127.0.0.1", "127.0.0.2");
+  EXPECT_EQ(response.StatusLine(), "HTTP/1.1 404 Not Found");
+  EXPECT_TRUE(LogShows("HULMRequest.log", "(127.0.0.2) HULMKillService KILLHTTP/1.0\r\n"));
+  EXPECT_EQ(Get("/a%20b.txt").Body(), "a b");  // still serving
+}
+
+TEST_F(CgiRoad, TwoHundredClientsAtOnceAllGetTheirWholeAnswer) {
+  const std::string large = Document("large.bin");
+  const std::string text = Document("a b.txt");
+  constexpr int kClients = 200;
+  std::atomic<int> wrong{0};
+  std::vector<std::string> failures(kClients);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      bool good = false;
+      switch (i % 3) {
+        case 0: {
+          const std::string id = "echo&n=" + std::to_string(i);
+          const RawResponse r = Get("/fixture.exe?" + id);
+          good = r.bytes.ends_with("arg=[" + id + "&HULM_SUSER=]");
+          break;
+        }
+        case 1:
+          good = Get("/large.bin").Body() == large;
+          break;
+        default:
+          good = Get("/a%20b.txt").Body() == text;
+          break;
+      }
+      if (!good) ++wrong;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ShutdownRequest, FromTheLoopbackAddressEndsTheServerWithZero) {
+  e2e::Installation installation;
+  ASSERT_TRUE(installation.Ok()) << installation.Output();
+  e2e::Server server(installation);
+  ASSERT_TRUE(server.Start()) << server.ConsoleOutput();
+  // What "Hulm -u" sends: the request with its terminating zero byte.
+  const e2e::RawResponse response =
+      e2e::Exchange(installation.Port(), std::string("HULMKillService KILLHTTP/1.0\r\n\r\n", 34));
+  EXPECT_EQ(response.bytes, "");
+  EXPECT_EQ(server.WaitForExit(), 0);
+  EXPECT_NE(installation.ReadLog("HULM.log")
+                .find("Remote application shutdown requested. Application terminating."),
+            std::string::npos);
+}
