@@ -1,0 +1,417 @@
+'use strict';
+// The media server as a person uses it, in Chromium: signing in, browsing folders and galleries,
+// playing a selection, searching, changing a password, and the administrator's pages. One
+// installation and one server serve every step; the steps run in order and build on each other.
+//
+//   node --test media_server.test.js   (HULM_BUILD_DIR, HULM_SOURCE_DIR: the build and the tree;
+//                                       HULM_SCREENSHOTS: where the screenshots go;
+//                                       HULM_README_SCREENSHOTS: where the README's pictures go)
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { Installation, sourceDir, buildDir } = require('./support/installation');
+const { fillLibrary, surveyLibrary } = require('./support/library');
+
+const chromiumPath = '/usr/bin/chromium';
+const screenshots = process.env.HULM_SCREENSHOTS || path.join(buildDir, 'screenshots');
+const readmeScreenshots = process.env.HULM_README_SCREENSHOTS || '';
+
+const admin = { username: 'curator', password: `Pw${process.pid}x${Date.now() % 100000}` };
+const visitor = { username: 'visitor', password: 'Walk2Gallery' };
+
+let install;
+let browser;
+let tmpdir;
+let library;
+let adminPage;  // signed in as the administrator; the steps move it from page to page
+
+// --- Helpers -----------------------------------------------------------------------------------
+
+function listingUrl(relative = '') {
+  return `${install.origin}/MervaneListing.exe?${relative ? '/Media/' + relative : ''}`;
+}
+
+function adminUrl(pageId = '') {
+  return `${install.origin}/MervaneConfig.exe?${pageId ? 'PAGE=' + pageId : ''}`;
+}
+
+async function signedInPage(account) {
+  const context = await browser.newContext({
+    httpCredentials: { username: account.username, password: account.password },
+    viewport: { width: 1024, height: 720 },
+    acceptDownloads: true,
+  });
+  return context.newPage();
+}
+
+async function shot(page, name, { readme = false, fullPage = false } = {}) {
+  const file = path.join(screenshots, `${name}.png`);
+  await page.screenshot({ path: file, fullPage });
+  if (readme && readmeScreenshots) {
+    fs.mkdirSync(readmeScreenshots, { recursive: true });
+    fs.copyFileSync(file, path.join(readmeScreenshots, `${name}.png`));
+  }
+}
+
+// The large heading of a listing page: the folder's name (or its Header from PageInfo.conf).
+function heading(page) {
+  return page.locator('font[size="7"] b').first();
+}
+
+async function waitForImages(page) {
+  await page.waitForFunction(() => Array.from(document.images).every((img) => img.complete));
+}
+
+// The thumbnails of the gallery grid, with their loaded sizes.
+async function thumbnails(page) {
+  await waitForImages(page);
+  return page.locator('img[src*="thumbnail" i]').evaluateAll((images) => images.map((img) => ({
+    src: img.getAttribute('src'),
+    naturalWidth: img.naturalWidth,
+    naturalHeight: img.naturalHeight,
+    width: Number(img.getAttribute('width')),
+  })));
+}
+
+function basicAuth(account) {
+  return 'Basic ' + Buffer.from(`${account.username}:${account.password}`).toString('base64');
+}
+
+// The status of a listing request sent with these credentials up front. (The bare challenge
+// ends its header lines with a lone line feed, as browsers and media players accept; Node's
+// strict parser would not.)
+function statusFor(account) {
+  return new Promise((resolve, reject) => {
+    const request = http.get(listingUrl(), {
+      headers: { Authorization: basicAuth(account) },
+      insecureHTTPParser: true,
+    }, (response) => {
+      response.resume();
+      response.on('end', () => resolve(response.statusCode));
+    });
+    request.on('error', reject);
+  });
+}
+
+// The server's store picks up a changed account file a moment after the change: waits until
+// the account is accepted (each refusal takes the gate's pause).
+async function waitUntilAccepted(account) {
+  const deadline = Date.now() + 12000;
+  let status;
+  do {
+    status = await statusFor(account);
+    if (status === 200) return;
+  } while (Date.now() < deadline);
+  assert.fail(`${account.username} is still refused (${status})`);
+}
+
+// The number of gallery pages the breadcrumb offers (the links to the others and the page shown).
+async function pageCount(page) {
+  const links = await page.locator('a', { hasText: /^\[Page \d+\]$/ }).allTextContents();
+  return new Set(links).size + 1;
+}
+
+function galleryFolder() {
+  const folder = library.filter((f) => f.images.length > 0).sort((a, b) => b.images.length - a.images.length)[0];
+  assert.ok(folder, 'the library has a folder of images');
+  return folder;
+}
+
+function streamFolder() {
+  const folder = library.find((f) => f.streams.length >= 2);
+  assert.ok(folder, 'the library has a folder with two playable files');
+  return folder;
+}
+
+// Feature gates: a step whose program is not in the build yet is skipped with the reason.
+function missingProgram(t, file, what) {
+  if (install.has(file)) return false;
+  t.skip(`${what} (${path.basename(file)}) is not built yet`);
+  return true;
+}
+
+// --- The installation, the library, the server and the browser -----------------------------
+
+before(async () => {
+  assert.ok(fs.existsSync(chromiumPath), `${chromiumPath} is missing (Debian package chromium)`);
+  fs.mkdirSync(screenshots, { recursive: true });
+  tmpdir = fs.mkdtempSync(path.join(os.tmpdir(), 'hulm-chromium-'));
+  browser = await chromium.launch({ executablePath: chromiumPath, env: { ...process.env, TMPDIR: tmpdir } });
+  install = await Installation.create(admin);
+  process.on('exit', () => { if (install.server) install.server.kill('SIGKILL'); });
+  const drawing = await browser.newPage();
+  await fillLibrary(install.mediaRoot(), drawing, sourceDir);
+  await drawing.close();
+  library = surveyLibrary(install.mediaRoot());
+  await install.start();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (install) {
+    await install.stop();
+    if (!process.env.HULM_KEEP_INSTALLATION) install.remove();
+  }
+  if (tmpdir) fs.rmSync(tmpdir, { recursive: true, force: true });
+});
+
+// --- Visitors -----------------------------------------------------------------------------------
+
+test('a visitor without credentials is challenged; the administrator signs in', async () => {
+  // A fresh context has never authenticated: the server answers the bare Basic challenge.
+  const stranger = await browser.newContext();
+  const page = await stranger.newPage();
+  const challenge = page.waitForResponse((r) => r.url().includes('MervaneListing.exe'));
+  await page.goto(listingUrl()).catch(() => {});  // Chromium gives up on the challenge
+  const refused = await challenge;
+  assert.equal(refused.status(), 401);
+  assert.match(refused.headers()['www-authenticate'] || '', /^Basic/);
+  await stranger.close();
+
+  adminPage = await signedInPage(admin);
+  const response = await adminPage.goto(listingUrl());
+  assert.equal(response.status(), 200);
+  await assert.doesNotReject(heading(adminPage).waitFor());
+  await shot(adminPage, 'signed-in');
+});
+
+test('the media root shows its folders', async () => {
+  await adminPage.goto(listingUrl());
+  assert.equal(await heading(adminPage).textContent(), 'Media');
+  const topFolders = library.filter((f) => f.relative && !f.relative.includes('/')).map((f) => f.name);
+  assert.ok(topFolders.length > 0);
+  for (const name of topFolders) {
+    await assert.doesNotReject(adminPage.getByRole('link', { name, exact: true }).first().waitFor(),
+      `a link to the folder ${name}`);
+  }
+  await waitForImages(adminPage);
+  await shot(adminPage, 'folder-page', { readme: true });
+});
+
+test('a folder link leads into an album, the breadcrumb leads back', async () => {
+  const album = galleryFolder();
+  const steps = album.relative.split('/');
+  await adminPage.goto(listingUrl());
+  for (const name of steps) {
+    await adminPage.getByRole('link', { name, exact: true }).last().click();
+    await adminPage.waitForLoadState();
+    assert.equal(await heading(adminPage).textContent(), name);
+  }
+  // The breadcrumb names every ancestor; the folder itself is the last, unlinked, component.
+  const parent = steps.length > 1 ? steps[steps.length - 2] : 'Media';
+  await adminPage.getByRole('link', { name: parent, exact: true }).first().click();
+  await adminPage.waitForLoadState();
+  assert.equal(await heading(adminPage).textContent(), parent);
+  assert.ok(await adminPage.getByRole('link', { name: steps[steps.length - 1], exact: true }).count() > 0,
+    'the parent lists the album again');
+});
+
+test('a gallery of more than one page: every thumbnail of every page loads', async () => {
+  const album = galleryFolder();
+  await adminPage.goto(listingUrl(album.relative));
+  const otherPages = await pageCount(adminPage) - 1;
+  assert.ok(otherPages >= 1, `the gallery of ${album.images.length} images has more than one page`);
+  let seen = 0;
+  for (let number = 1; number <= otherPages + 1; number++) {
+    if (number > 1) {
+      await adminPage.locator('a', { hasText: `[Page ${number}]` }).first().click();
+      await adminPage.waitForLoadState();
+    }
+    await assert.doesNotReject(adminPage.locator('b', { hasText: new RegExp(`^Page ${number}$`) }).first().waitFor());
+    const shown = await thumbnails(adminPage);
+    assert.ok(shown.length > 0, `page ${number} shows thumbnails`);
+    for (const t of shown) assert.ok(t.naturalWidth > 0, `thumbnail ${t.src} loaded`);
+    seen += shown.length;
+    if (number === 1) await shot(adminPage, 'gallery-page', { readme: true });
+    if (number === 2) await shot(adminPage, 'gallery-page-2');
+  }
+  assert.equal(seen, album.images.length, 'every image of the album appears once');
+});
+
+test('a thumbnail opens the full image', async () => {
+  const album = galleryFolder();
+  await adminPage.goto(listingUrl(album.relative));
+  await waitForImages(adminPage);
+  const [response] = await Promise.all([
+    adminPage.waitForResponse((r) => r.request().resourceType() === 'document'),
+    adminPage.locator('a:has(img[src*="thumbnail" i])').first().click(),
+  ]);
+  assert.equal(response.status(), 200);
+  assert.match(response.headers()['content-type'] || '', /^image\//);
+  const name = decodeURIComponent(new URL(response.url()).pathname.split('/').pop());
+  assert.ok(album.images.includes(name), `${name} is one of the album's images`);
+  const onDisk = fs.readFileSync(path.join(install.mediaRoot(), album.relative, name));
+  assert.ok((await response.body()).equals(onDisk), 'the image arrives byte for byte');
+  const natural = await adminPage.locator('img').first().evaluate((img) => img.naturalWidth);
+  assert.ok(natural > 0);
+  await shot(adminPage, 'full-image');
+});
+
+test('two ticked files play as one playlist', async () => {
+  const folder = streamFolder();
+  await adminPage.goto(listingUrl(folder.relative));
+  const boxes = adminPage.locator('input[type="checkbox"][name="PL"]');
+  assert.ok(await boxes.count() >= 2);
+  await boxes.nth(0).check();
+  await boxes.nth(1).check();
+  const chosen = [await boxes.nth(0).getAttribute('value'), await boxes.nth(1).getAttribute('value')];
+  const [response, download] = await Promise.all([
+    adminPage.waitForResponse((r) => r.url().includes('/PlayList.wax')),
+    adminPage.waitForEvent('download'),
+    adminPage.getByRole('button', { name: 'Play Selections' }).click(),
+  ]);
+  assert.equal(response.status(), 200);
+  assert.equal(response.headers()['content-type'], 'audio/x-ms-wax');
+  const playlist = fs.readFileSync(await download.path(), 'latin1');
+  const refs = [...playlist.matchAll(/<ref HREF = "([^"]*)"\/>/g)].map((m) => m[1]);
+  assert.deepEqual(refs, chosen.map((link) => `http://127.0.0.1:${install.port}${link}`));
+  // A media player then fetches each entry from the server.
+  const media = await fetch(refs[0], { headers: { Authorization: basicAuth(admin) } });
+  assert.equal(media.status, 200);
+  const file = decodeURIComponent(new URL(refs[0]).pathname).replace(/^\/Media\//, '');
+  assert.ok(Buffer.from(await media.arrayBuffer()).equals(fs.readFileSync(path.join(install.mediaRoot(), file))));
+});
+
+test('an album shows its art and notes', async (t) => {
+  const album = library.find((f) => f.art && f.notes);
+  if (!album) {
+    t.skip('the library has no folder with both album art and notes');
+    return;
+  }
+  await adminPage.goto(listingUrl(album.relative));
+  await waitForImages(adminPage);
+  const art = adminPage.locator('img[src*="artwork" i]').first();
+  assert.ok(await art.evaluate((img) => img.naturalWidth) > 0, 'the album art loaded');
+  const notes = fs.readFileSync(path.join(install.mediaRoot(), album.relative, 'Details.txt'), 'latin1');
+  const firstLine = notes.split(/\r?\n/).find((line) => line.trim());
+  assert.ok((await adminPage.locator('td').allTextContents()).some((cell) => cell.includes(firstLine.trim())),
+    'the first line of the notes is shown');
+  await shot(adminPage, 'album', { readme: true });
+});
+
+// --- The administrator ----------------------------------------------------------------------------
+
+test('the administrator builds the search index; a search leads to the file', async (t) => {
+  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
+  if (missingProgram(t, 'cgi-bin/MervaneSearch.exe', 'the search program')) return;
+  await adminPage.goto(adminUrl());
+  await shot(adminPage, 'admin-main', { readme: true });
+  await adminPage.getByRole('link', { name: 'Build Search Index' }).click();
+  await adminPage.waitForLoadState();
+  assert.ok(await adminPage.locator('li').count() > 0, 'the index builder lists the folders it walked');
+
+  const folder = streamFolder();
+  const target = folder.streams[0];
+  const word = target.replace(/\.[^.]*$/, '').split(/[^A-Za-z0-9]+/).filter((w) => /[A-Za-z]/.test(w))
+    .sort((a, b) => b.length - a.length)[0];
+  await adminPage.goto(listingUrl(folder.relative));
+  await adminPage.locator('a:has(img[src*="SearchButton" i])').click();
+  await adminPage.waitForLoadState();
+  await adminPage.locator('input[name="Search"]').fill(word);
+  await adminPage.locator('input[name="Search"]').press('Enter');
+  await adminPage.waitForLoadState();
+  await shot(adminPage, 'search-results');
+  const hit = adminPage.getByRole('link', { name: new RegExp(word, 'i') }).first();
+  await assert.doesNotReject(hit.waitFor(), `a result for "${word}"`);
+  await hit.click();
+  await adminPage.waitForLoadState();
+  assert.ok(adminPage.url().includes('MervaneListing.exe') || adminPage.url().includes('/Media/'),
+    `the result leads into the library (${adminPage.url()})`);
+});
+
+test('the display setup changes the gallery geometry', async (t) => {
+  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
+  await adminPage.goto(adminUrl());
+  await adminPage.getByRole('link', { name: 'Page Display Setup' }).click();
+  await adminPage.waitForLoadState();
+  await adminPage.locator('input[name="ThumbnailRows"]').fill('2');
+  await adminPage.locator('input[name="ThumbnailColumns"]').fill('3');
+  await adminPage.locator('input[name="ThumbnailWidth"]').fill('160');
+  await adminPage.locator('input[name="ThumbnailHeight"]').fill('120');
+  await shot(adminPage, 'display-setup');
+  await adminPage.locator('input[type="Submit" i][value="Submit"]').first().click();
+  await adminPage.waitForLoadState();
+  await assert.doesNotReject(adminPage.getByText('Configuration successfully updated.').waitFor());
+
+  const album = galleryFolder();
+  await adminPage.goto(listingUrl(album.relative));
+  const shown = await thumbnails(adminPage);
+  assert.equal(shown.length, Math.min(6, album.images.length), 'two rows of three');
+  for (const thumb of shown) {
+    assert.ok(thumb.naturalWidth > 0 && thumb.naturalWidth <= 160 && thumb.naturalHeight <= 120,
+      `thumbnail ${thumb.src} is made for 160x120 (${thumb.naturalWidth}x${thumb.naturalHeight})`);
+  }
+  const pages = Math.ceil(album.images.length / 6);
+  assert.equal(await pageCount(adminPage), pages);
+  await shot(adminPage, 'gallery-after-setup');
+});
+
+test('the administrator rebuilds the thumbnails', async (t) => {
+  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
+  await adminPage.goto(adminUrl());
+  await adminPage.getByRole('link', { name: 'Build Image Thumbnails' }).click();
+  await adminPage.waitForLoadState();
+  await adminPage.getByRole('link', { name: 'Continue' }).click();
+  await adminPage.waitForLoadState();
+  const progress = await adminPage.locator('body').textContent();
+  const album = galleryFolder();
+  for (const image of album.images) {
+    assert.ok(progress.includes(image), `the builder reports ${image}`);
+  }
+  await shot(adminPage, 'thumbnails-built');
+
+  // The last gallery page finds its thumbnails made: the listing creates none.
+  const before = (install.log('MervaneListing.log').match(/Created thumb nail/g) || []).length;
+  await adminPage.goto(`${listingUrl(album.relative)}&PAGE=${Math.ceil(album.images.length / 6)}`);
+  for (const thumb of await thumbnails(adminPage)) assert.ok(thumb.naturalWidth > 0);
+  const after = (install.log('MervaneListing.log').match(/Created thumb nail/g) || []).length;
+  assert.equal(after, before, 'no thumbnail was left for the gallery to make');
+});
+
+test('a new user signs in and is refused the administration pages', async (t) => {
+  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
+  await adminPage.goto(adminUrl('USER_ACCESS'));
+  await adminPage.locator('input[name="UserID"]').fill(visitor.username);
+  await adminPage.locator('input[name="Password"]').fill(visitor.password);
+  await adminPage.getByRole('button', { name: 'Add User' }).click();
+  await adminPage.waitForLoadState();
+  await assert.doesNotReject(adminPage.getByText(`User '${visitor.username}' added successfully`).waitFor());
+
+  await waitUntilAccepted(visitor);
+  const page = await signedInPage(visitor);
+  await page.goto(listingUrl());
+  assert.equal(await heading(page).textContent(), 'Media');
+  for (const pageId of ['', 'USER_ACCESS', 'DISPLAY_SETUP']) {
+    await page.goto(adminUrl(pageId));
+    await assert.doesNotReject(page.getByText('Only administrators may access this page.').waitFor());
+    assert.equal(await page.title(), 'Access Denied');
+  }
+  await shot(page, 'access-denied');
+  await page.context().close();
+});
+
+test('the administrator changes the password; the new one works, the old one no longer', async () => {
+  await adminPage.goto(listingUrl());
+  await adminPage.locator('a:has(img[src*="PasswordButton" i])').click();
+  await adminPage.waitForLoadState();
+  const renewed = { username: admin.username, password: `${admin.password}New` };
+  await adminPage.locator('input[name="NewPassword1"]').fill(renewed.password);
+  await adminPage.locator('input[name="NewPassword2"]').fill(renewed.password);
+  await adminPage.locator('input[name="ChangePassword"]').click();
+  await adminPage.waitForLoadState();
+  await assert.doesNotReject(
+    adminPage.getByText(`Password for user '${admin.username}' updated successfully`).waitFor());
+  await shot(adminPage, 'password-changed');
+
+  await waitUntilAccepted(renewed);
+  assert.equal(await statusFor(admin), 401, 'the old password is refused');
+  const page = await signedInPage(renewed);
+  const response = await page.goto(listingUrl());
+  assert.equal(response.status(), 200);
+  assert.equal(await heading(page).textContent(), 'Media');
+  await page.context().close();
+});
