@@ -130,7 +130,13 @@ ListingRun ListingInstallation::Run(const std::string& argument) const {
 
 ListingRun ListingInstallation::RunWithEnvironment(const std::vector<std::string>& arguments,
                                                    const char* queryString) const {
-  const std::string program = ProgramPath().string();
+  return RunProgram(ProgramPath(), arguments, queryString);
+}
+
+ListingRun ListingInstallation::RunProgram(const fs::path& programPath,
+                                           const std::vector<std::string>& arguments,
+                                           const char* queryString) const {
+  const std::string program = programPath.string();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -39,6 +39,9 @@ class ListingInstallation {
   // Runs it with the given arguments after the program name and QUERY_STRING (null: unset).
   ListingRun RunWithEnvironment(const std::vector<std::string>& arguments,
                                 const char* queryString) const;
+  // Runs another program of the build (its path) the same way, such as MervaneConfig.exe.
+  ListingRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                        const char* queryString) const;
 
   std::string Log() const;  // the program's log, empty when none was written
   const fs::path& Root() const { return root_; }

@@ -1,0 +1,32 @@
+#pragma once
+// A temporary installation (the listing tests' fixture) with the administration program's state
+// set up over it in this process, as the program's entry sets it up: working folder the CGI home,
+// "Mervane.cfg" read from there, the program's log, the request's argument string. Pages are
+// called directly and their output captured.
+#include <functional>
+#include <string>
+
+#include "tests/listing/ListingInstallation.h"
+
+class AdminSite : public ListingInstallation {
+ public:
+  explicit AdminSite(bool authentication = false);
+  ~AdminSite();
+
+  // Re-reads "Mervane.cfg" (after WriteSettings) as a new run would.
+  void Reload();
+  // Calls page with the given argument string (query, HULM_SUSER, body) and answers what it wrote
+  // to standard output, carriage returns removed; *result receives page's answer when given.
+  std::string Page(const std::string& argument, const std::function<int()>& page,
+                   int* result = nullptr);
+  // Runs the real MervaneConfig.exe in the CGI home with one argument.
+  ListingRun RunConfig(const std::string& argument) const;
+  std::string ConfigLog() const;
+
+ private:
+  fs::path previousFolder_;
+  std::string argument_;
+};
+
+// The host path of a file below the document folder, as a string.
+std::string Below(const fs::path& folder, const std::string& relative);
