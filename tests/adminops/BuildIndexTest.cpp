@@ -11,8 +11,6 @@
 
 namespace {
 
-using namespace std::string_literals;
-
 std::string Record(char kind, const std::string& normalized, const std::string& name,
                    const std::string& folder) {
   return std::string(1, kind) + "-" + normalized + '\0' + name + '\0' + folder + '\n';
