@@ -3,8 +3,7 @@
 // named arguments, the page start and the page end, and the links back into the program.
 // Pages of the account manager and the builders: include "admin/AdminPages.h" (it brings
 // SendToBrowser, Admin(), AdminArgument, AdminMessage, AdminLink and DisplayStart); the page table
-// (admin/AdminRouting.cpp) calls them and writes DisplayEnd after them. Delete the stand-ins of
-// admin/AdminOpsPending.cpp in the commit that adds their sources.
+// (admin/AdminRouting.cpp) calls them and writes DisplayEnd after them.
 #include <string>
 #include <vector>
 
