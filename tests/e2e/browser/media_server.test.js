@@ -127,10 +127,12 @@ function streamFolder() {
   return folder;
 }
 
-// Feature gates: a step whose program is not in the build yet is skipped with the reason.
-function missingProgram(t, file, what) {
-  if (install.has(file)) return false;
-  t.skip(`${what} (${path.basename(file)}) is not built yet`);
+// Feature gates: a step whose sources are not in the tree yet is skipped, naming what it waits
+// for. Once they are in, the step runs and must pass.
+function notYetBuilt(t, sources, what) {
+  const absent = sources.filter((file) => !fs.existsSync(path.join(sourceDir, file)));
+  if (absent.length === 0) return false;
+  t.skip(`${what} is not in the tree yet (${absent.join(', ')})`);
   return true;
 }
 
@@ -296,10 +298,8 @@ test('an album shows its art and notes', async (t) => {
 // --- The administrator ----------------------------------------------------------------------------
 
 test('the administrator builds the search index; a search leads to the file', async (t) => {
-  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
-  if (missingProgram(t, 'cgi-bin/MervaneSearch.exe', 'the search program')) return;
+  if (notYetBuilt(t, ['admin/BuildIndex.cpp', 'search/MervaneSearch.cpp'], 'the index builder and the search program')) return;
   await adminPage.goto(adminUrl());
-  await shot(adminPage, 'admin-main', { readme: true });
   await adminPage.getByRole('link', { name: 'Build Search Index' }).click();
   await adminPage.waitForLoadState();
   assert.ok(await adminPage.locator('li').count() > 0, 'the index builder lists the folders it walked');
@@ -323,9 +323,10 @@ test('the administrator builds the search index; a search leads to the file', as
     `the result leads into the library (${adminPage.url()})`);
 });
 
-test('the display setup changes the gallery geometry', async (t) => {
-  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
+test('the display setup changes the gallery geometry', async () => {
   await adminPage.goto(adminUrl());
+  assert.equal(await adminPage.title(), 'Main Page');
+  await shot(adminPage, 'admin-main', { readme: true });
   await adminPage.getByRole('link', { name: 'Page Display Setup' }).click();
   await adminPage.waitForLoadState();
   await adminPage.locator('input[name="ThumbnailRows"]').fill('2');
@@ -351,7 +352,7 @@ test('the display setup changes the gallery geometry', async (t) => {
 });
 
 test('the administrator rebuilds the thumbnails', async (t) => {
-  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
+  if (notYetBuilt(t, ['admin/BuildThumbnails.cpp'], 'the thumbnail builder')) return;
   await adminPage.goto(adminUrl());
   await adminPage.getByRole('link', { name: 'Build Image Thumbnails' }).click();
   await adminPage.waitForLoadState();
@@ -373,7 +374,7 @@ test('the administrator rebuilds the thumbnails', async (t) => {
 });
 
 test('a new user signs in and is refused the administration pages', async (t) => {
-  if (missingProgram(t, 'cgi-bin/MervaneConfig.exe', 'the administration program')) return;
+  if (notYetBuilt(t, ['admin/UserAccess.cpp'], 'the user account manager')) return;
   await adminPage.goto(adminUrl('USER_ACCESS'));
   await adminPage.locator('input[name="UserID"]').fill(visitor.username);
   await adminPage.locator('input[name="Password"]').fill(visitor.password);
