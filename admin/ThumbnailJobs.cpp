@@ -9,8 +9,7 @@
 ThumbnailJobs::ThumbnailJobs(const std::string& folder, std::vector<ThumbnailJob> jobs,
                              unsigned helpers)
     : folder_(folder), jobs_(std::move(jobs)), done_(jobs_.size(), 0) {
-  // The caller makes the first job itself while it waits for it.
-  const std::size_t count = std::min<std::size_t>(helpers, jobs_.size() > 0 ? jobs_.size() - 1 : 0);
+  const std::size_t count = std::min<std::size_t>(helpers, jobs_.size());
   try {
     for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
   } catch (const std::system_error&) {
@@ -27,23 +26,23 @@ ThumbnailJobs::~ThumbnailJobs() {
 }
 
 const ThumbnailJob& ThumbnailJobs::Wait(std::size_t i) {
-  bool mine = false;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    // Jobs are taken in order, so an untaken job i is the next one.
-    if (!done_[i] && next_ == i) {
-      next_ = i + 1;
-      mine = true;
+  // Jobs are taken in order: while job i is untaken, the caller makes the next untaken one.
+  for (;;) {
+    std::size_t j;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (done_[i] || next_ > i) break;
+      j = next_++;
     }
+    Run(j);
   }
-  if (mine) Run(i);
   std::unique_lock<std::mutex> guard(lock_);
   finished_.wait(guard, [&] { return done_[i] != 0; });
   return jobs_[i];
 }
 
 unsigned ThumbnailJobs::DefaultHelpers() {
-  return std::thread::hardware_concurrency() >= 2 ? 1u : 0u;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
 }
 
 bool ThumbnailJobs::Claim(std::size_t& i) {

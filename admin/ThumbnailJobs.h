@@ -33,9 +33,9 @@ class ThumbnailJobs {
   // thread, so the jobs finish even when no helper could be started.
   const ThumbnailJob& Wait(std::size_t i);
 
-  // The helper threads the builder uses: one on a machine with two cores or more, none on one
-  // core. With the caller's thread that makes two at most, so the server's visitors keep a share
-  // of a larger machine while a library is built.
+  // The helper threads the builder uses: the machine's cores, at most two, so that the server's
+  // visitors keep a share of a larger machine while a library is built. The caller's thread only
+  // waits and writes the page, so each outcome is shown the moment it is known.
   static unsigned DefaultHelpers();
 
  private:
