@@ -2,7 +2,10 @@
 // in upper case, the thumbnails it makes, a second run, and the thumbnail size settings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "admin/BuildThumbnails.h"
+#include "admin/ThumbnailJobs.h"
 #include "platform/Path.h"
 #include "tests/adminops/AdminSite.h"
 #include "tests/thumbnail/PictureFixtures.h"
@@ -129,6 +132,37 @@ TEST_F(BuildThumbnailsTest, MissingMediaRootKeyStopsBeforeTheWalk) {
   EXPECT_NE(site_.ConfigLog().find("Error in config file 'Mervane.cfg', 'MediaRoot' not found"),
             std::string::npos);
   EXPECT_TRUE(Thumbnails("Media").empty());
+}
+
+// The jobs of a folder finish, and are answered in folder order, with any number of helpers (none
+// when the system gives no thread), a job without a thumbnail name among them.
+TEST(ThumbnailJobsTest, EveryJobAnsweredInOrderWithAnyNumberOfHelpers) {
+  const fs::path folder = fs::temp_directory_path() / ("hulm-jobs-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  fixtures::WriteJpeg((folder / "big.jpg").string(), 1600, 1200);
+  fixtures::WriteJpeg((folder / "small.jpg").string(), 64, 48);
+  for (unsigned helpers : {0u, 1u, 2u, 8u}) {
+    fs::remove_all(folder / "thumbnail");
+    std::vector<ThumbnailJob> jobs;
+    for (const auto& [image, thumb] : {std::pair{"big.jpg", "t-big.jpg"}, std::pair{"small.jpg", ""},
+                                       std::pair{"small.jpg", "t-small.jpg"}, std::pair{"none.jpg", "t-none.jpg"}}) {
+      ThumbnailJob job;
+      job.imageName = image;
+      job.thumbName = thumb;
+      job.width = 320;
+      job.height = 240;
+      jobs.push_back(job);
+    }
+    ThumbnailJobs run(platform::InternalPath(folder.string()), jobs, helpers);
+    ASSERT_EQ(run.Count(), 4u);
+    const int expected[] = {0, 2, 0, 2};
+    for (std::size_t i = 0; i < run.Count(); ++i) {
+      EXPECT_EQ(run.Wait(i).result, expected[i]) << "helpers " << helpers << ", job " << i;
+    }
+    EXPECT_EQ(run.Wait(0).width, 320);
+    EXPECT_EQ(run.Wait(2).width, 64);  // not wider than asked: kept as it is
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace
