@@ -298,7 +298,7 @@ test('an album shows its art and notes', async (t) => {
 // --- The administrator ----------------------------------------------------------------------------
 
 test('the administrator builds the search index; a search leads to the file', async (t) => {
-  if (notYetBuilt(t, ['admin/BuildIndex.cpp', 'search/MervaneSearch.cpp'], 'the index builder and the search program')) return;
+  if (notYetBuilt(t, ['search/MervaneSearch.cpp'], 'the search program')) return;
   await adminPage.goto(adminUrl());
   await adminPage.getByRole('link', { name: 'Build Search Index' }).click();
   await adminPage.waitForLoadState();
@@ -351,8 +351,7 @@ test('the display setup changes the gallery geometry', async () => {
   await shot(adminPage, 'gallery-after-setup');
 });
 
-test('the administrator rebuilds the thumbnails', async (t) => {
-  if (notYetBuilt(t, ['admin/BuildThumbnails.cpp'], 'the thumbnail builder')) return;
+test('the administrator rebuilds the thumbnails', async () => {
   await adminPage.goto(adminUrl());
   await adminPage.getByRole('link', { name: 'Build Image Thumbnails' }).click();
   await adminPage.waitForLoadState();
@@ -373,8 +372,7 @@ test('the administrator rebuilds the thumbnails', async (t) => {
   assert.equal(after, before, 'no thumbnail was left for the gallery to make');
 });
 
-test('a new user signs in and is refused the administration pages', async (t) => {
-  if (notYetBuilt(t, ['admin/UserAccess.cpp'], 'the user account manager')) return;
+test('a new user signs in and is refused the administration pages', async () => {
   await adminPage.goto(adminUrl('USER_ACCESS'));
   await adminPage.locator('input[name="UserID"]').fill(visitor.username);
   await adminPage.locator('input[name="Password"]').fill(visitor.password);
