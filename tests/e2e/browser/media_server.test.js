@@ -5,7 +5,8 @@
 //
 //   node --test media_server.test.js   (HULM_BUILD_DIR, HULM_SOURCE_DIR: the build and the tree;
 //                                       HULM_SCREENSHOTS: where the screenshots go;
-//                                       HULM_README_SCREENSHOTS: where the README's pictures go)
+//                                       HULM_README_SCREENSHOTS: where the README's pictures go;
+//                                       HULM_KEEP_INSTALLATION=1: keep the run's folder)
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -141,8 +142,10 @@ function notYetBuilt(t, sources, what) {
 before(async () => {
   assert.ok(fs.existsSync(chromiumPath), `${chromiumPath} is missing (Debian package chromium)`);
   fs.mkdirSync(screenshots, { recursive: true });
-  tmpdir = fs.mkdtempSync(path.join(os.tmpdir(), 'hulm-chromium-'));
-  browser = await chromium.launch({ executablePath: chromiumPath, env: { ...process.env, TMPDIR: tmpdir } });
+  // The run's own temporary folder: the browser's profile and downloads and the installation.
+  tmpdir = fs.mkdtempSync(path.join(os.tmpdir(), 'hulm-browser-run-'));
+  process.env.TMPDIR = tmpdir;
+  browser = await chromium.launch({ executablePath: chromiumPath });
   install = await Installation.create(admin);
   process.on('exit', () => { if (install.server) install.server.kill('SIGKILL'); });
   const drawing = await browser.newPage();
@@ -154,11 +157,13 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (install) {
-    await install.stop();
-    if (!process.env.HULM_KEEP_INSTALLATION) install.remove();
+  if (install) await install.stop();
+  if (!tmpdir) return;
+  if (process.env.HULM_KEEP_INSTALLATION) {
+    console.log(`installation kept in ${install ? install.root : tmpdir}`);
+  } else {
+    fs.rmSync(tmpdir, { recursive: true, force: true });
   }
-  if (tmpdir) fs.rmSync(tmpdir, { recursive: true, force: true });
 });
 
 // --- Visitors -----------------------------------------------------------------------------------

@@ -99,10 +99,6 @@ class Installation {
     await ended;
     clearTimeout(timer);
   }
-
-  remove() {
-    fs.rmSync(this.root, { recursive: true, force: true });
-  }
 }
 
 module.exports = { Installation, sourceDir, buildDir };
