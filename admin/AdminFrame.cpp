@@ -48,7 +48,7 @@ void WriteButtons(const char* extraHtml, const char* helpPage) {
 void DisplayStart(const char* title) {
   try {
     const std::string shownTitle = title ? title : "";
-    SendToBrowser("HTTP/1.0 200 OK\n");
+    SendToBrowser("HTTP/1.0 200 OK\n\n");
     SendToBrowser("<html>");
     SendToBrowser("  <head>");
     SendToBrowser("    <title>%s</title>", shownTitle.c_str());
