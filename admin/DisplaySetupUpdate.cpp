@@ -23,8 +23,8 @@ std::string Posted(const char* name) {
   char value[2048];
   if (AdminArgument(name, value, sizeof value) != 0) return {};
   std::string text = value;
-  text.resize(text.find_first_of("\r\n") == std::string::npos ? text.size()
-                                                               : text.find_first_of("\r\n"));
+  const std::size_t lineBreak = text.find_first_of("\r\n");
+  if (lineBreak != std::string::npos) text.resize(lineBreak);
   return text;
 }
 

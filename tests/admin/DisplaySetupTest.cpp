@@ -162,6 +162,16 @@ TEST_F(DisplaySetupTest, EmptyFieldsKeepTheDefaults) {
   EXPECT_TRUE(Has(site_.ConfigLog(), "No new background image specified"));
 }
 
+TEST_F(DisplaySetupTest, ALineBreakInAPostedValueCannotAddASettingsLine) {
+  site_.Request(kUpdate, "admin",
+                DefaultPost("HomeFolder=Music%0D%0AMediaFolder+%3D+%22etc%22&Omit=%0AMediaRoot+%3D+%22x%22"));
+  const std::string saved = site_.Settings();
+  EXPECT_EQ(Values(saved, "HomeFolder"), std::vector<std::string>{"Music"});
+  EXPECT_EQ(Values(saved, "MediaFolder"), std::vector<std::string>{"htdocs"});
+  EXPECT_EQ(Values(saved, "MediaRoot"), std::vector<std::string>{"Media"});
+  EXPECT_EQ(Values(saved, "Omit"), std::vector<std::string>{"INCOMPLETE"});
+}
+
 TEST_F(DisplaySetupTest, AdditionalFileTypeIsAddedOnceAsTyped) {
   struct Case {
     const char* post;
