@@ -302,7 +302,7 @@ test('an album shows its art and notes', async (t) => {
 
 // --- The administrator ----------------------------------------------------------------------------
 
-test('the administrator builds the search index; a search leads to the file', async (t) => {
+test('the administrator builds the search index; a search finds a file and leads to its folder', async (t) => {
   if (notYetBuilt(t, ['search/MervaneSearch.cpp'], 'the search program')) return;
   await adminPage.goto(adminUrl());
   await adminPage.getByRole('link', { name: 'Build Search Index' }).click();
@@ -320,12 +320,15 @@ test('the administrator builds the search index; a search leads to the file', as
   await adminPage.locator('input[name="Search"]').press('Enter');
   await adminPage.waitForLoadState();
   await shot(adminPage, 'search-results');
-  const hit = adminPage.getByRole('link', { name: new RegExp(word, 'i') }).first();
-  await assert.doesNotReject(hit.waitFor(), `a result for "${word}"`);
-  await hit.click();
+  // The file's row names it and the folder that holds it; the folder link leads to its listing.
+  const row = adminPage.locator('tr', { hasText: target }).first();
+  await assert.doesNotReject(row.waitFor(), `a result row for ${target} (searched for "${word}")`);
+  await row.locator('a').last().click();
   await adminPage.waitForLoadState();
-  assert.ok(adminPage.url().includes('MervaneListing.exe') || adminPage.url().includes('/Media/'),
-    `the result leads into the library (${adminPage.url()})`);
+  assert.equal(await heading(adminPage).textContent(), folder.name);
+  const shownName = target.replace(/\.[^.]*$/, '');
+  assert.ok(await adminPage.getByRole('link', { name: shownName, exact: true }).count() > 0,
+    `the folder lists ${shownName}`);
 });
 
 test('the display setup changes the gallery geometry', async () => {
