@@ -49,6 +49,16 @@ async function signedInPage(account) {
   return context.newPage();
 }
 
+// Clicks (or presses Enter on) the element and waits until the page it leads to has loaded.
+async function follow(locator, key) {
+  const page = locator.page();
+  const from = page.url();
+  await Promise.all([
+    page.waitForURL((url) => url.href !== from),
+    key ? locator.press(key) : locator.click(),
+  ]);
+}
+
 async function shot(page, name, { readme = false, fullPage = false } = {}) {
   const file = path.join(screenshots, `${name}.png`);
   await page.screenshot({ path: file, fullPage });
@@ -204,14 +214,12 @@ test('a folder link leads into an album, the breadcrumb leads back', async () =>
   const steps = album.relative.split('/');
   await adminPage.goto(listingUrl());
   for (const name of steps) {
-    await adminPage.getByRole('link', { name, exact: true }).last().click();
-    await adminPage.waitForLoadState();
+    await follow(adminPage.getByRole('link', { name, exact: true }).last());
     assert.equal(await heading(adminPage).textContent(), name);
   }
   // The breadcrumb names every ancestor; the folder itself is the last, unlinked, component.
   const parent = steps.length > 1 ? steps[steps.length - 2] : 'Media';
-  await adminPage.getByRole('link', { name: parent, exact: true }).first().click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.getByRole('link', { name: parent, exact: true }).first());
   assert.equal(await heading(adminPage).textContent(), parent);
   assert.ok(await adminPage.getByRole('link', { name: steps[steps.length - 1], exact: true }).count() > 0,
     'the parent lists the album again');
@@ -225,8 +233,7 @@ test('a gallery of more than one page: every thumbnail of every page loads', asy
   let seen = 0;
   for (let number = 1; number <= otherPages + 1; number++) {
     if (number > 1) {
-      await adminPage.locator('a', { hasText: `[Page ${number}]` }).first().click();
-      await adminPage.waitForLoadState();
+      await follow(adminPage.locator('a', { hasText: `[Page ${number}]` }).first());
     }
     await assert.doesNotReject(adminPage.locator('b', { hasText: new RegExp(`^Page ${number}$`) }).first().waitFor());
     const shown = await thumbnails(adminPage);
@@ -305,8 +312,7 @@ test('an album shows its art and notes', async (t) => {
 test('the administrator builds the search index; a search finds a file and leads to its folder', async (t) => {
   if (notYetBuilt(t, ['search/MervaneSearch.cpp'], 'the search program')) return;
   await adminPage.goto(adminUrl());
-  await adminPage.getByRole('link', { name: 'Build Search Index' }).click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.getByRole('link', { name: 'Build Search Index' }));
   assert.ok(await adminPage.locator('li').count() > 0, 'the index builder lists the folders it walked');
 
   const folder = streamFolder();
@@ -314,17 +320,14 @@ test('the administrator builds the search index; a search finds a file and leads
   const word = target.replace(/\.[^.]*$/, '').split(/[^A-Za-z0-9]+/).filter((w) => /[A-Za-z]/.test(w))
     .sort((a, b) => b.length - a.length)[0];
   await adminPage.goto(listingUrl(folder.relative));
-  await adminPage.locator('a:has(img[src*="SearchButton" i])').click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.locator('a:has(img[src*="SearchButton" i])'));
   await adminPage.locator('input[name="Search"]').fill(word);
-  await adminPage.locator('input[name="Search"]').press('Enter');
-  await adminPage.waitForLoadState();
+  await follow(adminPage.locator('input[name="Search"]'), 'Enter');
   await shot(adminPage, 'search-results');
   // The file's row names it and the folder that holds it; the folder link leads to its listing.
   const row = adminPage.locator('tr', { hasText: target }).first();
   await assert.doesNotReject(row.waitFor(), `a result row for ${target} (searched for "${word}")`);
-  await row.locator('a').last().click();
-  await adminPage.waitForLoadState();
+  await follow(row.locator('a').last());
   assert.equal(await heading(adminPage).textContent(), folder.name);
   const shownName = target.replace(/\.[^.]*$/, '');
   assert.ok(await adminPage.getByRole('link', { name: shownName, exact: true }).count() > 0,
@@ -335,15 +338,13 @@ test('the display setup changes the gallery geometry', async () => {
   await adminPage.goto(adminUrl());
   assert.equal(await adminPage.title(), 'Main Page');
   await shot(adminPage, 'admin-main', { readme: true });
-  await adminPage.getByRole('link', { name: 'Page Display Setup' }).click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.getByRole('link', { name: 'Page Display Setup' }));
   await adminPage.locator('input[name="ThumbnailRows"]').fill('2');
   await adminPage.locator('input[name="ThumbnailColumns"]').fill('3');
   await adminPage.locator('input[name="ThumbnailWidth"]').fill('160');
   await adminPage.locator('input[name="ThumbnailHeight"]').fill('120');
   await shot(adminPage, 'display-setup');
-  await adminPage.locator('input[type="Submit" i][value="Submit"]').first().click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.locator('input[type="Submit" i][value="Submit"]').first());
   await assert.doesNotReject(adminPage.getByText('Configuration successfully updated.').waitFor());
 
   const album = galleryFolder();
@@ -361,10 +362,8 @@ test('the display setup changes the gallery geometry', async () => {
 
 test('the administrator rebuilds the thumbnails', async () => {
   await adminPage.goto(adminUrl());
-  await adminPage.getByRole('link', { name: 'Build Image Thumbnails' }).click();
-  await adminPage.waitForLoadState();
-  await adminPage.getByRole('link', { name: 'Continue' }).click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.getByRole('link', { name: 'Build Image Thumbnails' }));
+  await follow(adminPage.getByRole('link', { name: 'Continue' }));
   const progress = await adminPage.locator('body').textContent();
   const album = galleryFolder();
   for (const image of album.images) {
@@ -384,8 +383,7 @@ test('a new user signs in and is refused the administration pages', async () => 
   await adminPage.goto(adminUrl('USER_ACCESS'));
   await adminPage.locator('input[name="UserID"]').fill(visitor.username);
   await adminPage.locator('input[name="Password"]').fill(visitor.password);
-  await adminPage.getByRole('button', { name: 'Add User' }).click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.getByRole('button', { name: 'Add User' }));
   await assert.doesNotReject(adminPage.getByText(`User '${visitor.username}' added successfully`).waitFor());
 
   await waitUntilAccepted(visitor);
@@ -403,13 +401,11 @@ test('a new user signs in and is refused the administration pages', async () => 
 
 test('the administrator changes the password; the new one works, the old one no longer', async () => {
   await adminPage.goto(listingUrl());
-  await adminPage.locator('a:has(img[src*="PasswordButton" i])').click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.locator('a:has(img[src*="PasswordButton" i])'));
   const renewed = { username: admin.username, password: `${admin.password}New` };
   await adminPage.locator('input[name="NewPassword1"]').fill(renewed.password);
   await adminPage.locator('input[name="NewPassword2"]').fill(renewed.password);
-  await adminPage.locator('input[name="ChangePassword"]').click();
-  await adminPage.waitForLoadState();
+  await follow(adminPage.locator('input[name="ChangePassword"]'));
   await assert.doesNotReject(
     adminPage.getByText(`Password for user '${admin.username}' updated successfully`).waitFor());
   await shot(adminPage, 'password-changed');
