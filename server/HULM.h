@@ -145,7 +145,10 @@ class HULM {
 
 // Thread routine of the listener: runs HULM::Listener on the object. 0.
 unsigned long _StartListener(void* server);
-// Thread routine of a worker: serves one connection from its HandOverRecord and frees it. 0.
+// Thread routine of a worker: serves the connection of its HandOverRecord and frees it, then
+// the connections handed to it while it waits idle. 0.
 unsigned long _StartHTTPDoc(void* record);
+// Gives the record to a worker waiting idle; false when none waits (then start a new one).
+bool HandToIdleWorker(HandOverRecord* record);
 // A new list of the host's IPv4 addresses (possibly empty); null if the list cannot be made.
 LinkList* GetLocalAddresses();

@@ -168,7 +168,7 @@ void HULM::AcceptOne() {
   socklen_t localLength = sizeof record->local;
   getsockname(client, reinterpret_cast<sockaddr*>(&record->local), &localLength);
 
-  if (StartThread(_StartHTTPDoc, record) == nullptr) {
+  if (!HandToIdleWorker(record) && StartThread(_StartHTTPDoc, record) == nullptr) {
     MainLog().LogError(__LINE__, kHulmSource, __LINE__,
                        "Unable to create thread to handle client response");
     // Nobody will answer this client: let it know at once instead of leaving it waiting.

@@ -1,33 +1,85 @@
-// The worker thread of one admitted connection: one exchange, then the connection is closed.
+// The worker threads: each serves one admitted connection at a time with one exchange, then the
+// connection is closed. A worker that has finished waits a while for the next connection before
+// it ends, so that a busy server does not pay a thread start for every connection; a connection
+// never waits for a worker (with none idle, a new one starts), so there is still no queue and no
+// upper bound.
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "server/HULM.h"
 #ifdef HULM_HAVE_HTTPDOC
 #include "server/HTTPDoc.h"
 #endif
 
-unsigned long _StartHTTPDoc(void* parameter) {
-  std::unique_ptr<HandOverRecord> record(static_cast<HandOverRecord*>(parameter));
+namespace {
+
+// How long a finished worker stays for the next connection.
+constexpr auto kIdleLife = std::chrono::seconds(10);
+
+// One idle worker, on its own stack: the listener hands it the next record.
+struct IdleSlot {
+  HandOverRecord* record = nullptr;
+  std::condition_variable handedOver;
+};
+
+std::mutex idleLock;
+std::vector<IdleSlot*> idleWorkers;  // the most recently idle last: its stack is still warm
+
+void Serve(HandOverRecord* record) {
+  std::unique_ptr<HandOverRecord> owned(record);
   try {
-    if (record == nullptr) return 0;
 #ifdef HULM_HAVE_HTTPDOC
     std::unique_ptr<HTTPDoc> exchange(new (std::nothrow) HTTPDoc(
-        record->server, record->socket, &record->peer, &record->local));
+        owned->server, owned->socket, &owned->peer, &owned->local));
     if (exchange == nullptr) {
-      close(record->socket);
-      return 0;
+      close(owned->socket);
+      return;
     }
     exchange->ServiceRequest();
     // The exchange's destructor shuts the connection down and closes it.
 #else
-    close(record->socket);
+    close(owned->socket);
 #endif
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
                          "Exception error caught in function _StartHTTPDoc()");
+  }
+}
+
+// Waits for the next record; null when none came within the idle life (the worker then ends).
+HandOverRecord* NextRecord() {
+  IdleSlot slot;
+  std::unique_lock<std::mutex> lock(idleLock);
+  idleWorkers.push_back(&slot);
+  slot.handedOver.wait_for(lock, kIdleLife, [&] { return slot.record != nullptr; });
+  if (slot.record == nullptr) {
+    std::erase(idleWorkers, &slot);
+  }
+  return slot.record;
+}
+
+}  // namespace
+
+bool HandToIdleWorker(HandOverRecord* record) {
+  std::lock_guard<std::mutex> lock(idleLock);
+  if (idleWorkers.empty()) return false;
+  IdleSlot* slot = idleWorkers.back();
+  idleWorkers.pop_back();
+  slot->record = record;
+  slot->handedOver.notify_one();
+  return true;
+}
+
+unsigned long _StartHTTPDoc(void* parameter) {
+  for (auto* record = static_cast<HandOverRecord*>(parameter); record != nullptr;
+       record = NextRecord()) {
+    Serve(record);
   }
   return 0;
 }

@@ -13,7 +13,7 @@ void ServingTest::SetUpTestSuite() {
   e2e::WriteFile(installation_->Path("htdocs/a b.txt"), "a b");
   std::string large;
   for (int i = 0; large.size() < 300000; ++i) large += std::to_string(i) + ",";
-  e2e::WriteFile(installation_->Path("htdocs/large.bin"), large);
+  e2e::WriteFile(installation_->Path("htdocs/large.dat"), large);
   std::filesystem::create_directories(installation_->Path("htdocs/sub"));
   for (const char* place : {"cgi-bin/fixture.exe", "cgi-bin/LA/fixture.exe"}) {
     std::filesystem::create_directories(

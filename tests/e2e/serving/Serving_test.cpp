@@ -61,10 +61,10 @@ TEST_F(Documents, EscapesAreDecodedTwiceAndLargeFilesArriveWhole) {
   // Letter case of the path does not matter, as on the system the paths come from.
   EXPECT_EQ(Get("/A%20B.TXT").Body(), "a b");
 
-  const std::string large = Document("large.bin");
-  const RawResponse whole = Get("/large.bin");
+  const std::string large = Document("large.dat");
+  const RawResponse whole = Get("/large.dat");
   EXPECT_EQ(whole.Header("Content-Length"), std::to_string(large.size()));
-  EXPECT_EQ(whole.Header("Content-Type"), "");  // no MIME entry for bin
+  EXPECT_EQ(whole.Header("Content-Type"), "");  // no MIME entry for dat
   EXPECT_TRUE(whole.Body() == large) << whole.Body().size() << " of " << large.size();
 }
 
@@ -159,7 +159,7 @@ TEST_F(CgiRoad, ShutdownRequestFromElsewhereIsAnOrdinaryRequest) {
 }
 
 TEST_F(CgiRoad, TwoHundredClientsAtOnceAllGetTheirWholeAnswer) {
-  const std::string large = Document("large.bin");
+  const std::string large = Document("large.dat");
   const std::string text = Document("a b.txt");
   constexpr int kClients = 200;
   std::atomic<int> wrong{0};
@@ -176,7 +176,7 @@ TEST_F(CgiRoad, TwoHundredClientsAtOnceAllGetTheirWholeAnswer) {
           break;
         }
         case 1:
-          good = Get("/large.bin").Body() == large;
+          good = Get("/large.dat").Body() == large;
           break;
         default:
           good = Get("/a%20b.txt").Body() == text;
