@@ -41,7 +41,9 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 UserStoreState& Store() {
-  static UserStoreState state;
+  // Never destroyed: the watcher thread may be reloading while the process ends, and must not
+  // find the state torn down under it by the exit's destructors.
+  static UserStoreState& state = *new UserStoreState;
   return state;
 }
 
