@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "listing/FolderEntries.h"
 #include "listing/ListingFilters.h"
+#include "listing/ListingLinks.h"
 #include "listing/ListingState.h"
 #include "listing/ListingText.h"
 #include "platform/DirSearch.h"
@@ -19,45 +19,11 @@
 namespace {
 
 constexpr int kNarrowColumn = 5;
-constexpr std::size_t kLinkMax = 1023;
 constexpr std::size_t kFolderPathMax = 2048;
 constexpr const char* kFontFace = "Comic Sans MS";
 
 bool Visible(const platform::DirEntry& entry) {
   return !(entry.attributes & platform::kAttrHidden) && ReservedFile(entry.name.c_str()) != 1;
-}
-
-// The URL path of a file: document-folder prefix removed, blanks as %20, "+" as %2b, slashes,
-// apostrophes as %27. Empty when it would not fit a 1,024-byte link.
-std::string FileLink(const std::string& fullPath) {
-  std::string relative = fullPath;
-  StripRootPath(relative.data());
-  relative.resize(std::strlen(relative.c_str()));
-  char link[kLinkMax + 1];
-  GetFileName(link, sizeof link, relative.c_str());
-  if (std::strlen(link) + 2 * static_cast<std::size_t>(CountChars(link, '+')) >= kLinkMax) return {};
-  TranslateFileNameToURL(link);
-  ForwardSlash(link);
-  std::vector<char> escaped(std::strlen(link) * 3 + 1, '\0');
-  BuildEscapeString(link, escaped.data());
-  if (std::strlen(escaped.data()) > kLinkMax) return {};
-  return escaped.data();
-}
-
-// The link of a subfolder's page: blanks as %20, "&" as %26 and "+" as %2B, so the name survives
-// the query; empty when it would not fit.
-std::string FolderLink(const std::string& fullPath) {
-  std::string relative = fullPath;
-  StripRootPath(relative.data());
-  relative.resize(std::strlen(relative.c_str()));
-  char link[kLinkMax + 1];
-  GetFileName(link, sizeof link, relative.c_str());
-  const std::size_t grown = std::strlen(link) + 2 * (CountChars(link, '&') + CountChars(link, '+'));
-  if (grown >= kLinkMax) return {};
-  EscapeQueryPath(link, sizeof link);
-  std::string result = std::string("/") + kListingProgram + "?" + link;
-  ForwardSlash(result.data());
-  return result;
 }
 
 // The name a file is shown with: without its folder, and without its extension while the
@@ -71,21 +37,6 @@ std::string ShownName(const std::string& fullPath) {
     name.resize(std::strlen(name.c_str()));
   }
   return name;
-}
-
-// The icon of a listed type (the matched include entry, such as ".MP3"), else the icon of
-// unknown types; looked up once per type and run.
-const std::string& FileIcon(const char* matchedType) {
-  static std::map<std::string, std::string> icons;
-  auto found = icons.find(matchedType);
-  if (found != icons.end()) return found->second;
-  char icon[1024];
-  std::snprintf(icon, sizeof icon, "%s", matchedType);
-  if (!GetIconFileName(icon, icon, sizeof icon) || !icon[0]) {
-    std::snprintf(icon, sizeof icon, "%s", ".UNKNOWN");
-    if (!GetIconFileName(icon, icon, sizeof icon)) icon[0] = '\0';
-  }
-  return icons.emplace(matchedType, HtmlEscape(icon)).first->second;
 }
 
 const std::string& DownloadIcon() {
@@ -123,7 +74,7 @@ void WriteFileRow(const std::string& fullPath, const char* matchedType) {
   const std::string name = HtmlEscape(ShownName(fullPath));
   const std::string& icon = FileIcon(matchedType);
   const int nameWidth = 100 - (Listing().enableDownload ? 3 : 2) * kNarrowColumn;
-  const std::string playlist = "/PlayList.wax?PL='" + link + "'&Submit=Play+Selections";
+  const std::string playlist = PlaylistLink(link);
 
   std::string row = "        <tr>\n";
   if (streamable) {

@@ -17,9 +17,9 @@ void Report(bool warning, int line, const char* format, va_list args) {
   char text[10240];
   std::vsnprintf(text, sizeof text, format, args);
   if (warning) {
-    log->LogWarning(line, kListingSource, line, "%s", text);
+    log->LogWarning(line, Listing().source, line, "%s", text);
   } else {
-    log->LogMessage(line, kListingSource, line, "%s", text);
+    log->LogMessage(line, Listing().source, line, "%s", text);
   }
 }
 

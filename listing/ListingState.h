@@ -14,6 +14,7 @@ struct ListingState {
   ConfigEntry* imageTypes = nullptr;     // values of Image, upper-cased
   ConfigEntry* streamingTypes = nullptr; // values of Streaming, upper-cased
   LogFile* log = nullptr;                // "MervaneListing.log"
+  const char* source = kListingSource;   // the module named in log reports
   char installRoot[1024] = {};
   char mediaFolder[1024] = {};           // the document folder below the root
   char mediaRoot[1024] = {};             // where browsing starts, below the document folder

@@ -25,10 +25,6 @@ constexpr std::size_t kPathPartMax = 1023;     // the request's path part
 constexpr std::size_t kFolderPathMax = 10239;  // a folder path built from it
 constexpr std::size_t kArgumentValueMax = 1023;
 
-// The large header of the fixed pages: the product name, a blank, the trademark sign of the
-// Windows-1252 code page, and the page's own tail.
-std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") + tail; }
-
 // The decoded value of a named argument, cut to its 1,024-byte buffer; empty when absent.
 std::string Argument(const char* name, const char* query) {
   char value[2048] = {};
@@ -115,15 +111,18 @@ bool YesFlag(const char* key) {
   return strcasecmp(value, "yes") == 0;
 }
 
-// Start-up steps 1 to 8. Answers -1 or 0 to end the run, 1 to go on.
-int SetUp() {
+}  // namespace
+
+std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") + tail; }
+
+int SetUpListing(const char* logFileName) {
   ListingState& state = Listing();
   state.settings = new Config(kDisplaySettingsFile);
   state.imageTypes = state.settings->LoadEnteries("Image", CFG_CASE_UPPER);
   state.streamingTypes = state.settings->LoadEnteries("Streaming", CFG_CASE_UPPER);
 
   char logName[1024];
-  MakeLogFileName("MervaneListing.log", logName, sizeof logName);
+  MakeLogFileName(logFileName, logName, sizeof logName);
   state.log = new (std::nothrow) LogFile(logName);
   if (!state.log) {
     platform::out::Write("Unable to create log file, application terminating\n");
@@ -143,6 +142,8 @@ int SetUp() {
   if (!RequiredSetting("HomeFolder", state.homeFolder, sizeof state.homeFolder)) return 0;
   return 1;
 }
+
+namespace {
 
 void ShowFolder(const std::string& folderPath, int page) {
   DisplayPage(CheckedFolderPath(folderPath).c_str(), page == 0 ? 1 : page);
@@ -192,7 +193,7 @@ std::string CheckedFolderPath(const std::string& folderPath) {
 
 int RunListing(int argc, char** argv) {
   try {
-    const int ready = SetUp();
+    const int ready = SetUpListing("MervaneListing.log");
     if (ready != 1) return ready;
     if (argc == 2) {
       RouteArgumentForm(argv[1]);

@@ -1,0 +1,63 @@
+#include "listing/ListingLinks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "listing/ListingFilters.h"
+#include "listing/ListingState.h"
+#include "listing/ListingText.h"
+#include "runtime/TextHelpers.h"
+
+namespace {
+
+constexpr std::size_t kLinkMax = 1023;
+
+}  // namespace
+
+std::string FileLink(const std::string& fullPath) {
+  std::string relative = fullPath;
+  StripRootPath(relative.data());
+  relative.resize(std::strlen(relative.c_str()));
+  char link[kLinkMax + 1];
+  GetFileName(link, sizeof link, relative.c_str());
+  if (std::strlen(link) + 2 * static_cast<std::size_t>(CountChars(link, '+')) >= kLinkMax) return {};
+  TranslateFileNameToURL(link);
+  ForwardSlash(link);
+  std::vector<char> escaped(std::strlen(link) * 3 + 1, '\0');
+  BuildEscapeString(link, escaped.data());
+  if (std::strlen(escaped.data()) > kLinkMax) return {};
+  return escaped.data();
+}
+
+std::string FolderLink(const std::string& fullPath) {
+  std::string relative = fullPath;
+  StripRootPath(relative.data());
+  relative.resize(std::strlen(relative.c_str()));
+  char link[kLinkMax + 1];
+  GetFileName(link, sizeof link, relative.c_str());
+  const std::size_t grown = std::strlen(link) + 2 * (CountChars(link, '&') + CountChars(link, '+'));
+  if (grown >= kLinkMax) return {};
+  EscapeQueryPath(link, sizeof link);
+  std::string result = std::string("/") + kListingProgram + "?" + link;
+  ForwardSlash(result.data());
+  return result;
+}
+
+std::string PlaylistLink(const std::string& fileLink) {
+  return "/PlayList.wax?PL='" + fileLink + "'&Submit=Play+Selections";
+}
+
+const std::string& FileIcon(const char* matchedType) {
+  static std::map<std::string, std::string> icons;
+  auto found = icons.find(matchedType);
+  if (found != icons.end()) return found->second;
+  char icon[1024];
+  std::snprintf(icon, sizeof icon, "%s", matchedType);
+  if (!GetIconFileName(icon, icon, sizeof icon) || !icon[0]) {
+    std::snprintf(icon, sizeof icon, "%s", ".UNKNOWN");
+    if (!GetIconFileName(icon, icon, sizeof icon)) icon[0] = '\0';
+  }
+  return icons.emplace(matchedType, HtmlEscape(icon)).first->second;
+}

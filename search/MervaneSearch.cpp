@@ -1,0 +1,5 @@
+// MervaneSearch.exe: finds folders and files of the media library by name, from the search index
+// that the administration program builds. Started by the server once per request.
+#include "search/SearchPage.h"
+
+int main(int argc, char** argv) { return RunSearch(argc, argv); }

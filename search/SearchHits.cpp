@@ -1,0 +1,130 @@
+#include "search/SearchHits.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "listing/ListingFilters.h"
+#include "listing/ListingLinks.h"
+#include "listing/ListingState.h"
+#include "platform/FileSystem.h"
+#include "runtime/InstallPaths.h"
+#include "runtime/TextHelpers.h"
+#include "runtime/thumbnail/Thumbnail.h"
+
+namespace {
+
+// A name as stored is one path component; anything else could step elsewhere once joined.
+bool PlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/") == std::string::npos;
+}
+
+// True when a component of the path below the document folder begins with "." (hidden here).
+bool HiddenComponent(const std::string& relative) {
+  for (std::size_t at = relative.find('\\'); at != std::string::npos;
+       at = relative.find('\\', at + 1)) {
+    if (at + 1 < relative.size() && relative[at + 1] == '.') return true;
+  }
+  return false;
+}
+
+const std::string& FolderIcon() {
+  static const std::string icon = [] {
+    char value[1024] = {};
+    if (!GetIconFileName("IconFolder", value, sizeof value)) value[0] = '\0';
+    return HtmlEscape(value);
+  }();
+  return icon;
+}
+
+// The holding folder as a reader sees it: \Media\Music becomes Media/Music.
+std::string HolderText(std::string holder) {
+  ForwardSlash(holder.data());
+  holder.erase(0, holder.find_first_not_of('/'));
+  return holder;
+}
+
+}  // namespace
+
+std::string MediaRootFolder() {
+  std::string folder = std::string(DocumentFolder()) + "\\" + Listing().mediaRoot;
+  StandardizePath(folder.data());
+  return folder;
+}
+
+std::string QueryValue(const std::string& text) {
+  std::string value;
+  for (unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        std::strchr("-._~", c)) {
+      value += static_cast<char>(c);
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", c);
+      value += escape;
+    }
+  }
+  return value;
+}
+
+std::optional<SearchHit> HitFor(const IndexRecord& record) {
+  std::string holder = record.holder;
+  StandardizePath(holder.data());
+  if (holder.empty() || holder[0] != '\\') holder.insert(0, "\\");
+  while (holder.size() > 1 && holder.back() == '\\') holder.pop_back();
+  const std::string holderPath = std::string(DocumentFolder()) + holder;
+  const std::string fullPath = holderPath + "\\" + record.name;
+  const std::string mediaRoot = MediaRootFolder();
+
+  // Strictly below the media root: the holder inside it, the entry one plain name further.
+  if (!PlainName(record.name) || fullPath.size() > 1023 ||
+      IsLegalPath(holderPath.c_str(), mediaRoot.c_str()) != 1) {
+    ListingWarning(__LINE__, "Index record '%s' lies outside the media root, dropped",
+                   (record.holder + "\\" + record.name).c_str());
+    return std::nullopt;
+  }
+  if (HiddenComponent(holder + "\\" + record.name) || ReservedFile(record.name.c_str()) == 1) {
+    return std::nullopt;
+  }
+  // A stale record (the entry was removed or replaced since the index was built) leads nowhere.
+  if (!platform::PathExists(fullPath) || platform::IsFolder(fullPath) != record.folder) {
+    return std::nullopt;
+  }
+
+  SearchHit hit;
+  hit.folder = record.folder;
+  hit.name = record.name;
+  hit.holderLink = FolderLink(holderPath);
+  hit.holderText = HolderText(holder);
+  // The listing's own rules: no folder link into an omitted or thumbnail folder, so nothing
+  // below one is reachable; files are shown when omitted by nothing and of a listed type.
+  char match[1024];
+  if (holderPath != mediaRoot &&
+      DisplayLink(holderPath.c_str(), kLinkOmitTest, match, sizeof match) != 1) {
+    return std::nullopt;
+  }
+  if (record.folder) {
+    if (DisplayLink(fullPath.c_str(), kLinkOmitTest, match, sizeof match) != 1) return std::nullopt;
+    hit.link = FolderLink(fullPath);
+    hit.icon = FolderIcon();
+  } else {
+    if (DisplayLink(fullPath.c_str(), kLinkOmitTest | kLinkIncludeTest, match, sizeof match) != 1) {
+      return std::nullopt;
+    }
+    hit.icon = FileIcon(match);
+    if (IsImageFile(Listing().imageTypes, record.name.c_str()) == 1) {
+      // The gallery page that holds the image.
+      if (!hit.holderLink.empty()) hit.link = hit.holderLink + "&IMAGE=" + QueryValue(record.name);
+    } else if (ExtensionInList(Listing().streamingTypes, record.name.c_str())) {
+      const std::string fileLink = FileLink(fullPath);
+      if (!fileLink.empty()) hit.link = PlaylistLink(fileLink);
+    } else {
+      hit.link = hit.holderLink;
+    }
+  }
+  if (hit.link.empty() || hit.holderLink.empty()) {
+    ListingWarning(__LINE__, "Link of '%s' does not fit, not listed", fullPath.c_str());
+    return std::nullopt;
+  }
+  return hit;
+}

@@ -1,0 +1,145 @@
+#include "search/SearchPage.h"
+
+#include <string>
+#include <vector>
+
+#include "listing/ListingState.h"
+#include "listing/PageFrame.h"
+#include "listing/RequestRouting.h"
+#include "platform/TextFile.h"
+#include "runtime/TextHelpers.h"
+#include "search/SearchHits.h"
+#include "search/SearchIndex.h"
+#include "search/SearchWords.h"
+
+namespace {
+
+constexpr const char* kFontFace = "Comic Sans MS";
+
+// The words asked for: the Search= argument, decoded and cut to its 1,024-byte buffer.
+std::string SearchText(const char* query) {
+  char value[2048] = {};
+  if (GetCGIArgument((std::string(kSearchField) + "=").c_str(), value, query, nullptr, 1) != 0) {
+    return {};
+  }
+  value[1023] = '\0';
+  return value;
+}
+
+void MissingIndex() {
+  platform::out::Printf(
+      "    <p>The search index has not been built yet. An administrator builds it with <a "
+      "href=\"MervaneConfig.exe?PAGE=BUILD_INDEX\"><b>Build Search Index</b></a> on the "
+      "administration page; searches find what the library held at that moment.</p>\n");
+}
+
+void WriteHitRow(const SearchHit& hit) {
+  const std::string link = HtmlEscape(hit.link);
+  const std::string holderLink = HtmlEscape(hit.holderLink);
+  std::string row = "        <tr>\n";
+  row += "          <td width=\"5%\"><a href=\"" + link + "\"><img border=\"0\" src=\"" + hit.icon +
+         "\"></a></td>\n";
+  row += "          <td width=\"55%\"><A HREF=\"" + link + "\"><font face=\"" + kFontFace +
+         "\"><b>" + HtmlEscape(hit.name) + "</b></font></A></td>\n";
+  row += "          <td width=\"40%\"><A HREF=\"" + holderLink + "\">" +
+         HtmlEscape(hit.holderText) + "</A></td>\n";
+  row += "        </tr>\n";
+  platform::out::Write(row);
+}
+
+void WriteHitTable(const char* caption, const std::vector<SearchHit>& hits) {
+  if (hits.empty()) return;
+  platform::out::Printf("    <p><b>%s</b></p>\n", caption);
+  platform::out::Printf("      <table border=\"0\" width=\"100%%\">\n");
+  for (const SearchHit& hit : hits) WriteHitRow(hit);
+  platform::out::Printf("      </table>\n");
+}
+
+// Folders first, then files, each in the index's order (folder by folder).
+void WriteHits(const std::vector<IndexRecord>& records, const std::string& searchText) {
+  const std::vector<std::string> words = SearchWords(searchText);
+  std::vector<SearchHit> folders, files;
+  int shown = 0, found = 0;
+  for (const IndexRecord& record : records) {
+    if (!NameMatches(record.normalizedName, words)) continue;
+    std::optional<SearchHit> hit = HitFor(record);
+    if (!hit) continue;
+    ++found;
+    if (shown == kMaxSearchHits) continue;
+    ++shown;
+    (hit->folder ? folders : files).push_back(std::move(*hit));
+  }
+  const std::string asked = HtmlEscape(searchText);
+  platform::out::Printf("    <hr>\n\n");
+  if (found == 0) {
+    platform::out::Printf("    <p>No folder or file matches &quot;%s&quot;.</p>\n", asked.c_str());
+    return;
+  }
+  platform::out::Printf("    <p>%d %s &quot;%s&quot;", found, found == 1 ? "match for" : "matches for",
+                        asked.c_str());
+  if (found > shown) {
+    platform::out::Printf(" (the first %d are shown: add a word to narrow the search)", shown);
+  }
+  platform::out::Printf("</p>\n");
+  WriteHitTable("Folders", folders);
+  WriteHitTable("Files", files);
+}
+
+}  // namespace
+
+int DisplaySearchForm(const char* searchText) {
+  try {
+    using platform::out::Printf;
+    Printf("    <form method=\"GET\" action=\"%s\">\n", "MervaneSearch.exe");
+    Printf("      <p align=\"center\"><font face=\"%s\"><b>Find folders and files named</b></font>\n",
+           kFontFace);
+    Printf("      <input type=\"text\" name=\"%s\" size=\"40\" value=\"%s\">\n", kSearchField,
+           HtmlEscape(searchText ? searchText : "").c_str());
+    Printf("      <input type=\"submit\" value=\"Search\"></p>\n");
+    Printf("    </form>\n");
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in DisplaySearchForm()");
+  }
+  return 0;
+}
+
+int DisplaySearchResults(const char* indexFile, const char* searchText) {
+  try {
+    std::vector<IndexRecord> records;
+    int malformed = 0;
+    if (ReadSearchIndex(indexFile, records, &malformed) != 0) {
+      ListingWarning(__LINE__, "Search index '%s' not found", indexFile);
+      MissingIndex();
+      return 0;
+    }
+    if (malformed > 0) {
+      ListingWarning(__LINE__, "Search index '%s' holds %d malformed records, skipped", indexFile,
+                     malformed);
+    }
+    DisplaySearchForm(searchText);
+    if (SearchWords(searchText ? searchText : "").empty()) return 0;
+    WriteHits(records, searchText);
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in DisplaySearchResults()");
+  }
+  return 0;
+}
+
+int RunSearch(int argc, char** argv) {
+  try {
+    Listing().source = kSearchSource;
+    const int ready = SetUpListing(kSearchLog);
+    if (ready != 1) return ready;
+    // The server's one argument (query, "&", the user pair); otherwise a conventional CGI host's
+    // QUERY_STRING.
+    const std::string searchText = SearchText(argc == 2 ? argv[1] : nullptr);
+    DisplayHeader("Lumarel - Search", FixedHeader("<br>Streaming Media Server<br>Search").c_str(),
+                  nullptr, 0, 0);
+    DisplaySearchResults(kSearchIndexFile, searchText.c_str());
+    DisplayEnd(MediaRootFolder().c_str(), nullptr);
+  } catch (...) {
+    ListingMessage(__LINE__, "Exception error caught in function main()");
+  }
+  platform::out::Flush();
+  return 0;
+}
