@@ -174,7 +174,7 @@ const char* EndsWithNoCase(const char* text, const char* suffix) {
 void CopyToBuffer(char* output, int size, std::string_view text) {
   if (!output || size <= 0) return;
   const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(output, text.data(), length);
+  if (length > 0) std::memcpy(output, text.data(), length);  // an empty view may have no data
   output[length] = '\0';
 }
 

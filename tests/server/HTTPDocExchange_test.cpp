@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,10 +79,26 @@ class ExchangeTest : public ::testing::Test {
   ServerTestRoot root_;
 };
 
-// The Date line's value is now; the rest of the header is fixed.
+// The Date line's value is now: its shape is checked and it is masked; the rest is fixed.
 std::string WithoutDate(const std::string& response) {
-  static const std::regex date("Date: [A-Z][a-z]{2}, \\d{2} [A-Z][a-z]{2} \\d{4} \\d{2}:\\d{2}:\\d{2} GMT\r\n");
-  return std::regex_replace(response, date, "Date: *\r\n");
+  constexpr std::string_view kShape = "Aaa, 00 Aaa 0000 00:00:00 GMT";  // A upper, a lower, 0 digit
+  const std::size_t start = response.find("\r\nDate: ");
+  if (start == std::string::npos) return response;
+  const std::size_t value = start + 8;
+  const std::size_t end = response.find("\r\n", value);
+  const std::string date = response.substr(value, end - value);
+  bool shaped = date.size() == kShape.size();
+  for (std::size_t i = 0; shaped && i < date.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(date[i]);
+    switch (kShape[i]) {
+      case 'A': shaped = std::isupper(c); break;
+      case 'a': shaped = std::islower(c); break;
+      case '0': shaped = std::isdigit(c); break;
+      default: shaped = c == static_cast<unsigned char>(kShape[i]); break;
+    }
+  }
+  if (!shaped) return response;
+  return response.substr(0, value) + "*" + response.substr(end);
 }
 
 }  // namespace
