@@ -21,7 +21,7 @@ constexpr std::size_t kCgiPathBuffer = 32768;
 constexpr std::size_t kCgiArgumentsBuffer = 16384;
 // Files up to this size are read and leave with their header in one write; larger ones are sent
 // from the file system's cache.
-constexpr std::uint64_t kGatheredFileLimit = 64 * 1024;
+constexpr std::uint64_t kGatheredFileLimit = 16 * 1024;
 
 constexpr std::string_view kPlayListUrl = "/PlayList.wax";
 
@@ -207,14 +207,14 @@ int HTTPDoc::ReplyDocument(const char* url) {
 int HTTPDoc::SendFileBody(platform::ReadOnlyFile& file) {
   std::uint64_t left = file.Size();
   if (left <= kGatheredFileLimit) {
-    std::vector<char> bytes(static_cast<std::size_t>(left));
+    char bytes[kGatheredFileLimit];
     std::size_t got = 0;
-    while (got < bytes.size()) {
-      const long n = file.Read(bytes.data() + got, bytes.size() - got);
+    while (got < left) {
+      const long n = file.Read(bytes + got, static_cast<std::size_t>(left) - got);
       if (n <= 0) break;  // a read error or a file that shrank ends the transfer
       got += static_cast<std::size_t>(n);
     }
-    if (got > 0) SendBinaryToHost(bytes.data(), static_cast<int>(got));
+    if (got > 0) SendBinaryToHost(bytes, static_cast<int>(got));
     return 0;
   }
 
