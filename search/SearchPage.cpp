@@ -1,6 +1,8 @@
 #include "search/SearchPage.h"
 
+#include <cstdlib>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "listing/ListingState.h"
@@ -16,14 +18,35 @@ namespace {
 
 constexpr const char* kFontFace = "Comic Sans MS";
 
+// The Search= value up to the next "&", decoded: the argument reader takes a lone apostrophe
+// (tom's, typed into the address bar) for an unclosed quote and gives nothing.
+std::string UnquotedArgument(const char* query) {
+  const std::string text = query ? query : "";
+  const std::string name = std::string(kSearchField) + "=";
+  for (std::size_t at = 0; at <= text.size(); at = text.find('&', at) + 1) {
+    if (strncasecmp(text.c_str() + at, name.c_str(), name.size()) == 0) {
+      std::string value = text.substr(at + name.size(), text.find('&', at) - at - name.size());
+      std::vector<char> decoded(value.size() + 1, '\0');
+      TranslateCGIInput(value.data(), decoded.data(), 1);
+      return decoded.data();
+    }
+    if (text.find('&', at) == std::string::npos) break;
+  }
+  return {};
+}
+
 // The words asked for: the Search= argument, decoded and cut to its 1,024-byte buffer.
 std::string SearchText(const char* query) {
   char value[2048] = {};
-  if (GetCGIArgument((std::string(kSearchField) + "=").c_str(), value, query, nullptr, 1) != 0) {
-    return {};
+  const int found = GetCGIArgument((std::string(kSearchField) + "=").c_str(), value, query,
+                                   nullptr, 1);
+  std::string text;
+  if (found == 0) {
+    text = value;
+  } else if (found == 2) {
+    text = UnquotedArgument(query ? query : std::getenv("QUERY_STRING"));
   }
-  value[1023] = '\0';
-  return value;
+  return text.substr(0, 1023);
 }
 
 void MissingIndex() {

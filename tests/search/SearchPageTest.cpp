@@ -191,8 +191,11 @@ TEST_F(SearchPage, NamesAndTheSearchTextAreEscaped) {
   EXPECT_NE(page.find("value=\"&lt;hit&gt;\">"), std::string::npos);
   EXPECT_EQ(page.find("<Hit>"), std::string::npos);
 
-  const std::string folder = Search("tom+%26+jerry%27s");
-  EXPECT_NE(folder.find("<b>Tom &amp; Jerry's</b>"), std::string::npos) << folder;
+  // As a browser encodes the form, and with the apostrophe typed as is into the address bar.
+  for (const char* encoded : {"tom+%26+jerry%27s", "jerry's"}) {
+    const std::string folder = Search(encoded);
+    EXPECT_NE(folder.find("<b>Tom &amp; Jerry's</b>"), std::string::npos) << encoded << folder;
+  }
   const std::string script = Search("%3Cscript%3E");
   EXPECT_EQ(script.find("<script>"), std::string::npos);
 }
