@@ -78,32 +78,39 @@ void WriteHitTable(const char* caption, const std::vector<SearchHit>& hits) {
   platform::out::Printf("      </table>\n");
 }
 
-// Folders first, then files, each in the index's order (folder by folder).
+// Folders first, then files, each in the index's order (folder by folder). Each hit costs a look
+// at the file system, so the walk stops at the first hit past the limit.
 void WriteHits(const std::vector<IndexRecord>& records, const std::string& searchText) {
   const std::vector<std::string> words = SearchWords(searchText);
   std::vector<SearchHit> folders, files;
-  int shown = 0, found = 0;
+  int shown = 0;
+  bool more = false;
   for (const IndexRecord& record : records) {
     if (!NameMatches(record.normalizedName, words)) continue;
     std::optional<SearchHit> hit = HitFor(record);
     if (!hit) continue;
-    ++found;
-    if (shown == kMaxSearchHits) continue;
+    if (shown == kMaxSearchHits) {
+      more = true;
+      break;
+    }
     ++shown;
     (hit->folder ? folders : files).push_back(std::move(*hit));
   }
   const std::string asked = HtmlEscape(searchText);
   platform::out::Printf("    <hr>\n\n");
-  if (found == 0) {
+  if (shown == 0) {
     platform::out::Printf("    <p>No folder or file matches &quot;%s&quot;.</p>\n", asked.c_str());
     return;
   }
-  platform::out::Printf("    <p>%d %s &quot;%s&quot;", found, found == 1 ? "match for" : "matches for",
-                        asked.c_str());
-  if (found > shown) {
-    platform::out::Printf(" (the first %d are shown: add a word to narrow the search)", shown);
+  if (more) {
+    platform::out::Printf(
+        "    <p>More than %d matches for &quot;%s&quot; (the first %d are shown: add a word to "
+        "narrow the search)</p>\n",
+        kMaxSearchHits, asked.c_str(), kMaxSearchHits);
+  } else {
+    platform::out::Printf("    <p>%d %s &quot;%s&quot;</p>\n", shown,
+                          shown == 1 ? "match for" : "matches for", asked.c_str());
   }
-  platform::out::Printf("</p>\n");
   WriteHitTable("Folders", folders);
   WriteHitTable("Files", files);
 }

@@ -209,7 +209,7 @@ TEST_F(SearchPage, LongResultListsStopAtTheLimit) {
   }
   WriteIndex(index);
   const std::string page = Search("take");
-  EXPECT_NE(page.find("502 matches for &quot;take&quot; (the first 500 are shown"),
+  EXPECT_NE(page.find("More than 500 matches for &quot;take&quot; (the first 500 are shown"),
             std::string::npos);
   EXPECT_EQ(Occurrences(page, "<td width=\"55%\">"), 500);
 }
