@@ -79,8 +79,13 @@ std::optional<SearchHit> HitFor(const IndexRecord& record) {
   // Strictly below the media root: the holder inside it, the entry one plain name further.
   if (!PlainName(record.name) || fullPath.size() > 1023 ||
       IsLegalPath(holderPath.c_str(), mediaRoot.c_str()) != 1) {
-    ListingWarning(__LINE__, "Index record '%s' lies outside the media root, dropped",
-                   (record.holder + "\\" + record.name).c_str());
+    // One line per run: a forged index must not fill the log with every search.
+    static bool reported = false;
+    if (!reported) {
+      ListingWarning(__LINE__, "Index record '%s' lies outside the media root, dropped",
+                     (record.holder + "\\" + record.name).c_str());
+    }
+    reported = true;
     return std::nullopt;
   }
   if (HiddenComponent(holder + "\\" + record.name) || ReservedFile(record.name.c_str()) == 1) {

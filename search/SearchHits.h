@@ -17,8 +17,9 @@ struct SearchHit {
   std::string holderText;  // that folder shown as Media/Music
 };
 
-// Needs the listing's program-wide state (SetUpListing). Records pointing outside the media root
-// are logged as warnings; records of entries the listing hides are dropped silently.
+// Needs the listing's program-wide state (SetUpListing). The first record of a run pointing
+// outside the media root is logged as a warning; records of entries the listing hides are dropped
+// silently.
 std::optional<SearchHit> HitFor(const IndexRecord& record);
 
 // The media root folder: root\MediaFolder\MediaRoot, standardized.

@@ -176,7 +176,7 @@ TEST_F(SearchPage, NothingOutsideTheMediaRootOrHiddenByTheListingIsEverShown) {
   EXPECT_NE(page.find("No folder or file matches &quot;secret&quot;."), std::string::npos) << page;
   EXPECT_EQ(page.find("Other"), std::string::npos);
   EXPECT_EQ(Search("artwork").find("<b>ArtWork.jpg</b>"), std::string::npos);
-  EXPECT_NE(Log().find("lies outside the media root, dropped"), std::string::npos);
+  EXPECT_EQ(Occurrences(Log(), "lies outside the media root, dropped"), 1);  // one line per run
 }
 
 TEST_F(SearchPage, NamesAndTheSearchTextAreEscaped) {
