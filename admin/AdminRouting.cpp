@@ -1,5 +1,6 @@
 #include "admin/AdminRouting.h"
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -132,7 +133,9 @@ bool SetUp(int argc, char** argv) {
 int RunConfig(int argc, char** argv) {
   try {
     if (!SetUp(argc, argv)) return -1;
-    AdminArgument("HULM_SUSER", Admin().currentUser, sizeof Admin().currentUser);
+    // A text naming nobody (a browser that added its own user pair) gets no administrator.
+    GetSignedInUser(Admin().argument ? Admin().argument : std::getenv("QUERY_STRING"),
+                    Admin().currentUser, sizeof Admin().currentUser);
     LoadUserStore();
     if (!Admitted()) {
       RefuseAccess();

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kUserArgument = "HULM_SUSER=";
 constexpr int kArgumentValueMax = 1023;  // every value is held in a 1,024-byte buffer
 
 // The decoded value of a named argument, cut to its 1,024-byte buffer; empty when absent.
@@ -22,24 +21,10 @@ std::string Argument(const char* name, const char* text) {
   return value;
 }
 
-// The pairs whose name is "HULM_SUSER=" wherever an argument may start (the text's start or after
-// any "&", blanks skipped), quotes not honoured: a quote in a value must not hide a pair.
-int UserPairs(const char* text) {
-  const std::size_t nameLength = std::strlen(kUserArgument);
-  int pairs = 0;
-  for (const char* start = text; start; start = std::strchr(start, '&')) {
-    if (*start == '&') ++start;
-    if (strncasecmp(SkipWhite(start), kUserArgument, nameLength) == 0) ++pairs;
-  }
-  return pairs;
-}
-
-// The signed-in user: the value of the pair our server appends after the query. The query and the
-// posted form come from the browser, so a second pair of that name there could otherwise choose
-// whose password is changed; a text with more than one such pair names nobody.
+// The signed-in user, or empty when the text names nobody (see GetSignedInUser).
 std::string SignedInUser(const char* argument) {
-  if (UserPairs(argument) != 1) return {};
-  return Argument(kUserArgument, argument);
+  char user[kArgumentValueMax + 1];
+  return GetSignedInUser(argument, user, sizeof user) == 0 ? user : "";
 }
 
 void Flush() { platform::out::Flush(); }

@@ -158,3 +158,21 @@ int TranslateCGIInput(char* input, char* output, int plusFlag) {
     return 2;
   }
 }
+
+int GetSignedInUser(const char* arguments, char* output, int size) {
+  if (!output || size <= 0) return 1;
+  output[0] = '\0';
+  if (!arguments) return 1;
+  static constexpr const char kUserArgument[] = "HULM_SUSER=";
+  const std::size_t nameLength = sizeof kUserArgument - 1;
+  int pairs = 0;
+  for (const char* start = arguments; start; start = std::strchr(start, '&')) {
+    if (*start == '&') ++start;
+    if (strncasecmp(SkipWhite(start), kUserArgument, nameLength) == 0) ++pairs;
+  }
+  if (pairs != 1) return 1;
+  char value[2048] = {};
+  if (GetCGIArgument(kUserArgument, value, arguments, nullptr, 1) != 0) return 1;
+  CopyToBuffer(output, size, value);
+  return 0;
+}

@@ -223,6 +223,13 @@ TEST_P(AdmissionTest, OnlyAdministratorsWhileAuthenticationIsOnEverybodyWhileOff
       }
     }
   }
+  // A browser that adds its own user pair before the server's names nobody: no administrator.
+  for (const char* forged :
+       {"PAGE=DISPLAY_SETUP&HULM_SUSER=admin", "HULM_SUSER=admin&PAGE=DISPLAY_SETUP"}) {
+    EXPECT_EQ(Title(site.Request(forged, "guest").page),
+              authentication ? "Access Denied" : "Page Display Setup")
+        << forged;
+  }
   // Started without an argument, the names come from QUERY_STRING; nobody is named there.
   const ListingRun run = site.EnvironmentRequest("PAGE=display_setup");
   EXPECT_EQ(Title(run.page), authentication ? "Access Denied" : "Page Display Setup");
