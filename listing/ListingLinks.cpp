@@ -61,3 +61,12 @@ const std::string& FileIcon(const char* matchedType) {
   }
   return icons.emplace(matchedType, HtmlEscape(icon)).first->second;
 }
+
+const std::string& NamedIcon(const char* key) {
+  static std::map<std::string, std::string> icons;
+  auto found = icons.find(key);
+  if (found != icons.end()) return found->second;
+  char icon[1024] = {};
+  if (!GetIconFileName(key, icon, sizeof icon)) icon[0] = '\0';
+  return icons.emplace(key, HtmlEscape(icon)).first->second;
+}

@@ -19,3 +19,7 @@ std::string PlaylistLink(const std::string& fileLink);
 // The icon of a listed type (the matched include entry, such as ".MP3"), else the icon of unknown
 // types; HTML-escaped, looked up once per type and run.
 const std::string& FileIcon(const char* matchedType);
+
+// The icon of a named key of the settings (such as "IconFolder"); HTML-escaped, empty when the key
+// is missing, looked up once per key and run.
+const std::string& NamedIcon(const char* key);

@@ -39,15 +39,6 @@ std::string ShownName(const std::string& fullPath) {
   return name;
 }
 
-const std::string& DownloadIcon() {
-  static const std::string icon = [] {
-    char value[1024] = {};
-    if (!GetIconFileName("IconDownload", value, sizeof value)) value[0] = '\0';
-    return HtmlEscape(value);
-  }();
-  return icon;
-}
-
 // The cells of a row. A folder of a thousand songs writes a thousand rows, so each row is put
 // together as one piece of text instead of through a format per cell.
 void EmptyCell(std::string& row) {
@@ -86,7 +77,7 @@ void WriteFileRow(const std::string& fullPath, const char* matchedType) {
   if (Listing().enableDownload) {
     if (streamable) {
       LinkCell(row, kNarrowColumn, "<a href=\"" + link + "\">",
-               "<img border=\"0\" src=\"" + DownloadIcon() + "\"></a>");
+               "<img border=\"0\" src=\"" + NamedIcon("IconDownload") + "\"></a>");
     } else {
       EmptyCell(row);
     }

@@ -28,15 +28,6 @@ bool HiddenComponent(const std::string& relative) {
   return false;
 }
 
-const std::string& FolderIcon() {
-  static const std::string icon = [] {
-    char value[1024] = {};
-    if (!GetIconFileName("IconFolder", value, sizeof value)) value[0] = '\0';
-    return HtmlEscape(value);
-  }();
-  return icon;
-}
-
 // The holding folder as a reader sees it: \Media\Music becomes Media/Music.
 std::string HolderText(std::string holder) {
   ForwardSlash(holder.data());
@@ -111,7 +102,7 @@ std::optional<SearchHit> HitFor(const IndexRecord& record) {
   if (record.folder) {
     if (DisplayLink(fullPath.c_str(), kLinkOmitTest, match, sizeof match) != 1) return std::nullopt;
     hit.link = FolderLink(fullPath);
-    hit.icon = FolderIcon();
+    hit.icon = NamedIcon("IconFolder");
   } else {
     if (DisplayLink(fullPath.c_str(), kLinkOmitTest | kLinkIncludeTest, match, sizeof match) != 1) {
       return std::nullopt;
