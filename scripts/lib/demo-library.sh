@@ -85,7 +85,8 @@ demo_coast_album() {
   # GIF is not a gallery type; the album's notes show it, as notes may hold any HTML.
   demo_picture 800 600 43 '#ffffff-#88ccff' '#2f5f7a-#0b2436' 'Signal Flags' \
     "$album/Signal Flags.gif" -colors 32
-  demo_picture 600 600 7 '#7fb2e5-#f6c28b' '#2f5f7a-#0b2436' 'Coast 2024' "$album/ArtWork.jpg" -quality 85
+  # Album art is shown at its own size in a header row 242 pixels high: 240 by 240 fits it.
+  demo_picture 240 240 7 '#7fb2e5-#f6c28b' '#2f5f7a-#0b2436' 'Coast 2024' "$album/ArtWork.jpg" -quality 85
   cat >"$album/Details.txt" <<NOTES
 Four days along the coast, in every picture format the gallery knows:
 JPEG (one of them greyscale), PNG, TIFF and BMP.
@@ -116,7 +117,7 @@ demo_music_and_video() {
   demo_tune 6 220 3 "$album/01 City Lights.mp3"
   demo_tune 5 196 4 "$album/02 My  Song.mp3"
   demo_tune 7 165 5 "$album/03 Last Exit.mp3"
-  demo_picture 600 600 61 '#0f2027-#2c5364' '#203a43-#0f2027' 'Night Drive' "$album/ArtWork.jpg" -quality 85
+  demo_picture 240 240 61 '#0f2027-#2c5364' '#203a43-#0f2027' 'Night Drive' "$album/ArtWork.jpg" -quality 85
   cat >"$album/Details.txt" <<'NOTES'
 Night Drive: three short tracks synthesised for the demo.
 Tick the boxes and press Play Selections for a playlist, or click a title to play one track.

@@ -32,8 +32,17 @@ let adminPage;  // signed in as the administrator; the steps move it from page t
 
 // --- Helpers -----------------------------------------------------------------------------------
 
+// A folder's listing page. Each name is encoded as the listing's own links do it, so that a
+// folder named with "&" (the demo's "Anna & Tom's Garden Party") is not cut at its "&".
 function listingUrl(relative = '') {
-  return `${install.origin}/MervaneListing.exe?${relative ? '/Media/' + relative : ''}`;
+  const encoded = relative.split('/').map(encodeURIComponent).join('/');
+  return `${install.origin}/MervaneListing.exe?${relative ? '/Media/' + encoded : ''}`;
+}
+
+// The folder a listing page shows, below the media root: the path part of its query, decoded.
+function shownFolder(page) {
+  const query = decodeURIComponent(new URL(page.url()).search.slice(1).split('&')[0]);
+  return query.replace(/^\/Media\/?/, '');
 }
 
 function adminUrl(pageId = '') {
@@ -161,7 +170,7 @@ before(async () => {
   const drawing = await browser.newPage();
   await fillLibrary(install.mediaRoot(), drawing, sourceDir);
   await drawing.close();
-  library = surveyLibrary(install.mediaRoot());
+  library = surveyLibrary(install.mediaRoot(), install.settings('Omit'));
   await install.start();
 });
 
@@ -291,7 +300,9 @@ test('two ticked files play as one playlist', async () => {
 });
 
 test('an album shows its art and notes', async (t) => {
-  const album = library.find((f) => f.art && f.notes);
+  // A music album rather than a photo album: its tracks are part of the picture.
+  const album = library.find((f) => f.art && f.notes && f.streams.length > 0) ||
+    library.find((f) => f.art && f.notes);
   if (!album) {
     t.skip('the library has no folder with both album art and notes');
     return;
@@ -328,7 +339,9 @@ test('the administrator builds the search index; a search finds a file and leads
   const row = adminPage.locator('tr', { hasText: target }).first();
   await assert.doesNotReject(row.waitFor(), `a result row for ${target} (searched for "${word}")`);
   await follow(row.locator('a').last());
-  assert.equal(await heading(adminPage).textContent(), folder.name);
+  // The heading is not the test here: a folder's own PageInfo.conf may set it (the demo's
+  // Night Drive does).
+  assert.equal(shownFolder(adminPage), folder.relative);
   const shownName = target.replace(/\.[^.]*$/, '');
   assert.ok(await adminPage.getByRole('link', { name: shownName, exact: true }).count() > 0,
     `the folder lists ${shownName}`);

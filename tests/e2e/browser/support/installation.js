@@ -63,6 +63,13 @@ class Installation {
 
   mediaRoot() { return this.path('htdocs', 'Media'); }
 
+  // Every value of a setting in cgi-bin/Mervane.cfg (NAME = "value" lines).
+  settings(name) {
+    const text = fs.readFileSync(this.path('cgi-bin', 'Mervane.cfg'), 'latin1');
+    return [...text.matchAll(/^\s*([A-Za-z.]+)\s*=\s*"([^"]*)"/gm)]
+      .filter((m) => m[1].toLowerCase() === name.toLowerCase()).map((m) => m[2]);
+  }
+
   log(name) {
     const file = this.path('log', name);
     return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';

@@ -72,9 +72,9 @@ async function makeFixture(mediaRoot, page) {
   fs.writeFileSync(path.join(mediaRoot, 'Music', 'Liner notes.txt'), 'Notes for the whole collection.\r\n');
 }
 
-// The demo library's generator, once the tree has one.
+// The demo library's generator (scripts/lib/demo-library.sh), what a user of the demo sees.
 function demoGenerator(sourceDir) {
-  const file = path.join(sourceDir, 'scripts', 'lib', 'demo-library');
+  const file = path.join(sourceDir, 'scripts', 'lib', 'demo-library.sh');
   return fs.existsSync(file) ? file : null;
 }
 
@@ -94,11 +94,17 @@ function extension(name) {
 
 // What the suite needs from the library, found on disk: each folder's path below the media
 // root (with "/" separators), its images and streamable files, and whether it has art and notes.
-function surveyLibrary(mediaRoot) {
+// Folders whose path holds one of the omit texts (the settings' Omit values, any case) are left
+// out with everything below them, as the listing hides them.
+function surveyLibrary(mediaRoot, omit = []) {
   const folders = [];
+  const omitted = (relative) => omit.some((text) => relative.toUpperCase().includes(text.toUpperCase()));
   const walk = (relative) => {
+    if (omitted(relative)) return;
     const full = path.join(mediaRoot, relative);
-    const entries = fs.readdirSync(full, { withFileTypes: true });
+    // In name order, so that every run picks the same folders.
+    const entries = fs.readdirSync(full, { withFileTypes: true })
+      .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
     const files = entries.filter((e) => e.isFile() && !e.name.startsWith('.')).map((e) => e.name);
     const visible = files.filter((name) => !reserved.test(name));
     folders.push({
