@@ -170,7 +170,9 @@ before(async () => {
   const drawing = await browser.newPage();
   await fillLibrary(install.mediaRoot(), drawing, sourceDir);
   await drawing.close();
-  library = surveyLibrary(install.mediaRoot(), install.settings('Omit'));
+  library = surveyLibrary(install.mediaRoot(), {
+    images: install.settings('Image'), streams: install.settings('Streaming'), omit: install.settings('Omit'),
+  });
   await install.start();
 });
 

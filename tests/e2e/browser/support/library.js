@@ -7,8 +7,6 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const imageTypes = ['.bmp', '.jpeg', '.jpg', '.png', '.tif', '.tiff'];
-const streamingTypes = ['.mpeg', '.mpg', '.wmv', '.avi', '.mp3', '.wma', '.ra', '.asf'];
 const reserved = /^(artwork\.[a-z]+|details\.txt|background\.[a-z]+|pageinfo\.conf)$/i;
 
 // One second of silence: MPEG-1 layer III frames (128 kbit/s, 44.1 kHz) with empty side information.
@@ -94,9 +92,13 @@ function extension(name) {
 
 // What the suite needs from the library, found on disk: each folder's path below the media
 // root (with "/" separators), its images and streamable files, and whether it has art and notes.
-// Folders whose path holds one of the omit texts (the settings' Omit values, any case) are left
-// out with everything below them, as the listing hides them.
-function surveyLibrary(mediaRoot, omit = []) {
+// The types are the installation's own (the settings' Image and Streaming lists), so that the
+// survey counts what the gallery and the playlists show. Folders whose path holds one of the Omit
+// texts (any case) are left out with everything below them, as the listing hides them.
+function surveyLibrary(mediaRoot, { images: imageTypes, streams: streamingTypes, omit }) {
+  const lower = (list) => list.map((type) => type.toLowerCase());
+  imageTypes = lower(imageTypes);
+  streamingTypes = lower(streamingTypes);
   const folders = [];
   const omitted = (relative) => omit.some((text) => relative.toUpperCase().includes(text.toUpperCase()));
   const walk = (relative) => {
