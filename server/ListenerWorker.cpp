@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <semaphore>
 #include <vector>
 
 #include "server/HULM.h"
@@ -22,10 +22,12 @@ namespace {
 // How long a finished worker stays for the next connection.
 constexpr auto kIdleLife = std::chrono::seconds(10);
 
-// One idle worker, on its own stack: the listener hands it the next record.
+// One idle worker, on its own stack: the listener hands it the next record. The listener posts
+// the semaphore after letting go of the list's lock, so the woken worker does not at once block on
+// that lock again; a posted semaphore only wakes, it is never touched after its owner may return.
 struct IdleSlot {
-  HandOverRecord* record = nullptr;
-  std::condition_variable handedOver;
+  HandOverRecord* record = nullptr;  // written under idleLock, before the post
+  std::binary_semaphore handedOver{0};
 };
 
 std::mutex idleLock;
@@ -55,24 +57,32 @@ void Serve(HandOverRecord* record) {
 // Waits for the next record; null when none came within the idle life (the worker then ends).
 HandOverRecord* NextRecord() {
   IdleSlot slot;
-  std::unique_lock<std::mutex> lock(idleLock);
-  idleWorkers.push_back(&slot);
-  slot.handedOver.wait_for(lock, kIdleLife, [&] { return slot.record != nullptr; });
-  if (slot.record == nullptr) {
-    std::erase(idleWorkers, &slot);
+  {
+    std::lock_guard<std::mutex> lock(idleLock);
+    idleWorkers.push_back(&slot);
   }
-  return slot.record;
+  if (!slot.handedOver.try_acquire_for(kIdleLife)) {
+    std::unique_lock<std::mutex> lock(idleLock);
+    if (std::erase(idleWorkers, &slot) != 0) return nullptr;
+    // The listener took this slot just as the wait ended: its post is on the way.
+    lock.unlock();
+    slot.handedOver.acquire();
+  }
+  return slot.record;  // the post made the listener's write of it visible
 }
 
 }  // namespace
 
 bool HandToIdleWorker(HandOverRecord* record) {
-  std::lock_guard<std::mutex> lock(idleLock);
-  if (idleWorkers.empty()) return false;
-  IdleSlot* slot = idleWorkers.back();
-  idleWorkers.pop_back();
-  slot->record = record;
-  slot->handedOver.notify_one();
+  IdleSlot* slot = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(idleLock);
+    if (idleWorkers.empty()) return false;
+    slot = idleWorkers.back();
+    idleWorkers.pop_back();
+    slot->record = record;
+  }
+  slot->handedOver.release();
   return true;
 }
 
