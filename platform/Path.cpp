@@ -128,6 +128,13 @@ std::string HostPath(std::string_view internal) {
   return Resolve(root, rest);
 }
 
+std::string HostPathAsWritten(std::string_view internal) {
+  std::string root;
+  std::string rest;
+  SplitRoot(internal, root, rest);
+  return root + rest;
+}
+
 std::string InternalPath(std::string_view host) {
   std::string internal(host);
   for (char& c : internal) {

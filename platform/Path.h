@@ -16,6 +16,8 @@ namespace platform {
 //   regard to case (first match in listing order); a component that matches nothing is kept as
 //   written, so a new file keeps its name inside the folder so found.
 std::string HostPath(std::string_view internal);
+// The host path with every component as written: what HostPath answers when that path exists.
+std::string HostPathAsWritten(std::string_view internal);
 
 // The internal notation of a host path: every "/" becomes "\\".
 std::string InternalPath(std::string_view host);

@@ -1,13 +1,14 @@
 #include "runtime/LogFile.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
-#include "platform/TextFile.h"
 
 namespace {
 
@@ -32,11 +33,42 @@ RememberedName& DebugName() {
   return remembered;
 }
 
+// The log files stay open between lines (a busy server writes one line per request); each is
+// checked against its name before a line, so a log renamed or removed by anyone is opened anew.
+// Guarded by LogLock. A name beyond the last slot takes the slot used longest ago.
+struct OpenLog {
+  std::string name;
+  platform::AppendFile file;
+  std::uint64_t lastUse = 0;
+};
+constexpr std::size_t kOpenLogs = 8;
+
+platform::AppendFile& OpenLogFor(const char* fileName) {
+  // Never destroyed: threads still running at exit may log.
+  static auto* openLogs = new std::array<OpenLog, kOpenLogs>;
+  static std::uint64_t logUses = 0;
+  OpenLog* slot = &(*openLogs)[0];
+  for (OpenLog& log : *openLogs) {
+    if (log.name == fileName) {
+      slot = &log;
+      break;
+    }
+    if (log.lastUse < slot->lastUse) slot = &log;
+  }
+  if (slot->name != fileName) {
+    slot->file.Close();
+    slot->name = fileName;
+  }
+  slot->lastUse = ++logUses;
+  return slot->file;
+}
+
 // Keeps one older generation: "<name>2" is replaced by the full log. Failures leave the file as it
 // is; the line is appended anyway.
-void RotateIfFull(const char* fileName) {
-  const auto size = platform::FileSize(fileName);
+void RotateIfFull(const char* fileName, platform::AppendFile& file) {
+  const auto size = file.Size(fileName);
   if (!size || *size < kRotateSize) return;
+  file.Close();
   const std::string older = std::string(fileName) + "2";
   platform::RemoveFile(older);
   platform::RenameFile(fileName, older);
@@ -76,17 +108,15 @@ int WriteLogLine(const char* fileName, const char* text) {
   std::unique_lock<std::timed_mutex> held(lock, std::defer_lock);
   try {
     held.lock();
-    RotateIfFull(fileName);
-    platform::TextFile file;
-    if (!file.Open(fileName, "a")) return 5;
+    platform::AppendFile& file = OpenLogFor(fileName);
+    RotateIfFull(fileName, file);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::string line = FormatLogLine(local, text);
     line += '\n';
-    file.Write(line);
-    file.Close();
-    return 0;
+    // A failed write is not reported: a log has nobody to tell.
+    return file.Append(fileName, line) == platform::AppendResult::kCannotOpen ? 5 : 0;
   } catch (...) {
     return 2;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -69,6 +70,32 @@ TEST(WriteLogLine, RotatesAtExactlyOneMebibyte) {
     } else {
       EXPECT_EQ("previous generation\r\n", older) << c.size;
       EXPECT_EQ(c.size + kStampLength + 11, current.size()) << c.size;
+    }
+  }
+}
+
+// The log stays open between lines; whatever another program does to the name, the next line
+// goes to the file the name leads to then, and no line is lost.
+TEST(WriteLogLine, FollowsTheNameWhenTheFileIsMovedRemovedOrReplaced) {
+  enum class Act { kRename, kRemove, kReplace, kTruncate };
+  for (const Act act : {Act::kRename, Act::kRemove, Act::kReplace, Act::kTruncate}) {
+    TestFolder folder;
+    const std::string log = folder.Internal("a.log");
+    ASSERT_EQ(0, WriteLogLine(log.c_str(), "before"));
+    switch (act) {
+      case Act::kRename: std::filesystem::rename(folder.Host("a.log"), folder.Host("moved")); break;
+      case Act::kRemove: std::filesystem::remove(folder.Host("a.log")); break;
+      case Act::kReplace: folder.Write("a.log", "other\r\n"); break;
+      case Act::kTruncate: std::filesystem::resize_file(folder.Host("a.log"), 0); break;
+    }
+    ASSERT_EQ(0, WriteLogLine(log.c_str(), "after"));
+    const std::vector<std::string> lines = Lines(folder.Read("a.log"));
+    const std::size_t first = act == Act::kReplace ? 1 : 0;
+    ASSERT_EQ(first + 1, lines.size()) << static_cast<int>(act);
+    if (act == Act::kReplace) EXPECT_EQ("other", lines[0]);
+    EXPECT_EQ(" after", lines[first].substr(kStampLength)) << static_cast<int>(act);
+    if (act == Act::kRename) {
+      EXPECT_EQ(" before", Lines(folder.Read("moved"))[0].substr(kStampLength));
     }
   }
 }
