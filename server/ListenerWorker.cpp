@@ -8,10 +8,11 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <atomic>
 #include <new>
-#include <semaphore>
 #include <vector>
 
+#include "platform/WakeWord.h"
 #include "server/HULM.h"
 #ifdef HULM_HAVE_HTTPDOC
 #include "server/HTTPDoc.h"
@@ -22,12 +23,12 @@ namespace {
 // How long a finished worker stays for the next connection.
 constexpr auto kIdleLife = std::chrono::seconds(10);
 
-// One idle worker, on its own stack: the listener hands it the next record. The listener posts
-// the semaphore after letting go of the list's lock, so the woken worker does not at once block on
-// that lock again; a posted semaphore only wakes, it is never touched after its owner may return.
+// One idle worker, on its own stack: the listener hands it the next record. The listener wakes
+// the worker after letting go of the list's lock, so the worker does not at once block on that
+// lock again; the wake uses only the word's address, so the worker may already be gone.
 struct IdleSlot {
-  HandOverRecord* record = nullptr;  // written under idleLock, before the post
-  std::binary_semaphore handedOver{0};
+  HandOverRecord* record = nullptr;  // written before handedOver is set
+  std::atomic<int> handedOver{0};
 };
 
 std::mutex idleLock;
@@ -61,14 +62,22 @@ HandOverRecord* NextRecord() {
     std::lock_guard<std::mutex> lock(idleLock);
     idleWorkers.push_back(&slot);
   }
-  if (!slot.handedOver.try_acquire_for(kIdleLife)) {
-    std::unique_lock<std::mutex> lock(idleLock);
-    if (std::erase(idleWorkers, &slot) != 0) return nullptr;
-    // The listener took this slot just as the wait ended: its post is on the way.
-    lock.unlock();
-    slot.handedOver.acquire();
+  const auto end = std::chrono::steady_clock::now() + kIdleLife;
+  while (slot.handedOver.load(std::memory_order_acquire) == 0) {
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= left.zero()) {
+      std::unique_lock<std::mutex> lock(idleLock);
+      if (std::erase(idleWorkers, &slot) != 0) return nullptr;
+      // The listener took this slot just as the wait ended: its record is on the way.
+      lock.unlock();
+      while (slot.handedOver.load(std::memory_order_acquire) == 0) {
+        platform::SleepWhileEqual(slot.handedOver, 0, kIdleLife);
+      }
+      break;
+    }
+    platform::SleepWhileEqual(slot.handedOver, 0, left);
   }
-  return slot.record;  // the post made the listener's write of it visible
+  return slot.record;
 }
 
 }  // namespace
@@ -80,9 +89,10 @@ bool HandToIdleWorker(HandOverRecord* record) {
     if (idleWorkers.empty()) return false;
     slot = idleWorkers.back();
     idleWorkers.pop_back();
-    slot->record = record;
   }
-  slot->handedOver.release();
+  slot->record = record;
+  slot->handedOver.store(1, std::memory_order_release);
+  platform::WakeOne(slot->handedOver);
   return true;
 }
 
