@@ -76,6 +76,10 @@ int HULM::SetConfigFile(const char* path) {
     }
     delete settings_;
     settings_ = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(hCfg_);
+      mimeTypes_.clear();
+    }
     lm = __LINE__;
     settings_ = new (std::nothrow) Config(path != nullptr ? path : "");
     if (settings_ == nullptr) {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "runtime/Config.h"
 #include "runtime/LinkList.h"
@@ -137,6 +139,8 @@ class HULM {
   char* statusFile_ = nullptr;
   Config* settings_ = nullptr;
   std::mutex hCfg_;  // around MIME lookups; taken before the Config's own lock
+  // The types found so far, by the key as asked (guarded by hCfg_; emptied with the settings).
+  std::unordered_map<std::string, std::string> mimeTypes_;
   std::uint32_t attributes_ = 0;
   LinkList* localAddresses_ = nullptr;
   LinkList* statusTable_ = nullptr;

@@ -31,9 +31,14 @@ TEST(MimeType, FindsTheTypeOrReportsTheMiss) {
   EXPECT_EQ(server.GetMimeType("JPG", type, sizeof type), 0);  // keys ignore case
   EXPECT_STREQ(type, "image/jpeg");
 
+  // Asked again, an answer comes the same way, cut to the buffer the same way.
   char small[6];
-  EXPECT_EQ(server.GetMimeType("html", small, sizeof small), 0);
-  EXPECT_STREQ(small, "text/");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(server.GetMimeType("html", small, sizeof small), 0);
+    EXPECT_STREQ(small, "text/");
+    EXPECT_EQ(server.GetMimeType("jpg", type, sizeof type), 0);
+    EXPECT_STREQ(type, "image/jpeg");
+  }
 
   EXPECT_EQ(server.GetMimeType("xyz", type, sizeof type), 103);
   EXPECT_STREQ(type, "");
@@ -41,6 +46,19 @@ TEST(MimeType, FindsTheTypeOrReportsTheMiss) {
                                 "rc = 103"),
             std::string::npos)
       << root.MainLog();
+}
+
+TEST(MimeType, NewSettingsFileBringsItsOwnTable) {
+  ServerTestRoot root;
+  root.WriteSettings(kTable);
+  HULM server;
+  char type[64];
+  ASSERT_EQ(server.GetMimeType("wax", type, sizeof type), 0);
+  root.Write("conf/other.conf", "wax = \"text/plain\"\n");
+  server.SetConfigFile(root.Internal("conf\\other.conf").c_str());
+  EXPECT_EQ(server.GetMimeType("wax", type, sizeof type), 0);
+  EXPECT_STREQ(type, "text/plain");
+  EXPECT_EQ(server.GetMimeType("jpg", type, sizeof type), 103);
 }
 
 TEST(MimeType, ConcurrentLookupsEachGetTheirOwnAnswer) {
