@@ -131,7 +131,7 @@ class HTTPDoc {
   sockaddr_in peer_ = {};
   sockaddr_in local_ = {};
   char userName_[64] = {};
-  char playList_[32768] = {};
+  char playList_[32768];  // a text from its first byte on: only that byte is set at the start
 
   std::string output_;  // header lines waiting for the body
 };

@@ -34,6 +34,7 @@ bool IsLoopbackClient(const sockaddr_in& peer) {
 
 HTTPDoc::HTTPDoc(HULM* server, int socket, const sockaddr_in* peer, const sockaddr_in* local)
     : server_(server), socket_(socket) {
+  playList_[0] = '\0';
   try {
     if (peer != nullptr) peer_ = *peer;
     if (local != nullptr) local_ = *local;
