@@ -56,7 +56,11 @@ ReadOnlyFile::~ReadOnlyFile() {
 
 bool ReadOnlyFile::Open(std::string_view path) {
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // The name as written opens where HostPath would lead; only a missing one needs its lookup.
+  fd_ = ::open(HostPathAsWritten(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    fd_ = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (fd_ < 0) return false;
   struct stat st{};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
