@@ -19,6 +19,7 @@ namespace {
 constexpr int kValueBuffer = 1024;
 constexpr int kReloadDelayMs = 2000;
 constexpr int kWatchPollMs = 1000;  // how soon the watcher follows a store re-opened elsewhere
+constexpr int kReloadAttempts = 3;  // reads of a file that keeps changing under a reload
 
 // The lines as the settings reader keeps them: cut at a line end, empty lines and lines starting
 // with the end-of-file mark dropped.
@@ -141,14 +142,21 @@ int ReloadUserFile() {
   try {
     std::lock_guard<std::mutex> lock(store.lock);
     std::shared_ptr<Config> reader = StoreReader();
-    reader->LoadFile();
-    {
-      std::vector<std::string> lines =
-          ReaderLines(ReadUserFilePieces(StorePath()).value_or(std::vector<std::string>()));
-      std::lock_guard<std::mutex> walk(store.walkGuard);
-      store.lines = std::move(lines);
+    // The reader, the lines and the checksum each read the file. Another process replacing it
+    // in between would make a sound file look tampered with until the next change; a file that
+    // reads differently after the check is therefore read again.
+    for (int attempt = 1;; ++attempt) {
+      std::optional<std::vector<std::string>> pieces = ReadUserFilePieces(StorePath());
+      reader->LoadFile();
+      {
+        std::vector<std::string> lines = ReaderLines(pieces.value_or(std::vector<std::string>()));
+        std::lock_guard<std::mutex> walk(store.walkGuard);
+        store.lines = std::move(lines);
+      }
+      store.corrupted = ValidateSignature() != 0;
+      if (!store.corrupted || attempt == kReloadAttempts) break;
+      if (ReadUserFilePieces(StorePath()) == pieces) break;
     }
-    store.corrupted = ValidateSignature() != 0;
     if (store.corrupted) {
       store.authState = AUTH_STATE_ON;
       return 0;

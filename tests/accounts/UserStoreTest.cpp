@@ -260,7 +260,7 @@ TEST_F(UserStoreTest, TheWatcherReloadsAFileChangedBehindTheStoresBack) {
   std::ofstream(folder_.Host("other.tmp"), std::ios::binary) << adminOnly;
   std::filesystem::rename(folder_.Host("other.tmp"), folder_.Host("user.conf"));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (AuthenticateUser("bob", "pw", nullptr) == 0 && std::chrono::steady_clock::now() < deadline) {
+  while (AuthenticateUser("bob", "pw", nullptr) != 1002 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(AuthenticateUser("bob", "pw", nullptr), 1002);
