@@ -2,6 +2,7 @@
 // worker thread per admitted connection.
 #include <arpa/inet.h>
 #include <errno.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -86,6 +87,11 @@ int HULM::Listener() {
     // a port another program listens on still refuses the bind.
     int reuse = 1;
     setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    // A connection is taken only once its request starts to arrive, so its worker finds the
+    // bytes waiting instead of sleeping in its first receive (half the context switches of a
+    // request). A client that connects and sends nothing is taken after this many seconds.
+    int deferSeconds = 1;
+    setsockopt(listenSocket_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
 
     lm = __LINE__;
     sockaddr_in address{};
