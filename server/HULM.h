@@ -39,6 +39,9 @@ struct StatusRecord {
   char description[1024] = {};  // sentence of error pages, at most 1,023 characters
 };
 
+// How long a worker that has served its connection waits for the next one before it ends.
+inline constexpr int kWorkerIdleSeconds = 10;
+
 // What the listener hands to the worker thread of one admitted connection; the worker owns and
 // frees it.
 class HULM;
@@ -118,8 +121,15 @@ class HULM {
   unsigned char GetRunState() const { return runState_; }
   int GetListenSocket() const { return listenSocket_; }
 
+  // Takes the next connection from the listening socket and judges its client: the record for a
+  // worker, or null: *waitEnded when nothing came within the socket's wait (the idle life of a
+  // worker), else an accept error was logged or the client was rejected, logged and
+  // disconnected. Called by the listener and by idle workers.
+  HandOverRecord* AcceptAndAdmit(bool* waitEnded);
+
  private:
-  // Accepts one connection, judges it and hands it to a worker (listener thread only).
+  // Waits until no worker is idle, then accepts one connection and starts a worker for it
+  // (listener thread only).
   void AcceptOne();
   // The shared shape of the four path setters: root + "\\" + value into *field.
   int StoreRootedPath(char** field, const char* value, const char* memoryMessage);
@@ -150,9 +160,10 @@ class HULM {
 // Thread routine of the listener: runs HULM::Listener on the object. 0.
 unsigned long _StartListener(void* server);
 // Thread routine of a worker: serves the connection of its HandOverRecord and frees it, then
-// the connections handed to it while it waits idle. 0.
+// the connections it accepts itself while it waits idle. 0.
 unsigned long _StartHTTPDoc(void* record);
-// Gives the record to a worker waiting idle; false when none waits (then start a new one).
-bool HandToIdleWorker(HandOverRecord* record);
+// Blocks the listener while some worker waits idle in accept: idle workers take new connections
+// straight from the listening socket; the listener takes them only when every worker is busy.
+void WaitUntilNoWorkerIdle();
 // A new list of the host's IPv4 addresses (possibly empty); null if the list cannot be made.
 LinkList* GetLocalAddresses();

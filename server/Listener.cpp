@@ -1,10 +1,12 @@
 // The listener: one thread that accepts connections forever, judges each client and starts one
-// worker thread per admitted connection.
+// worker thread per admitted connection whenever no worker waits idle (idle workers accept the
+// next connection themselves, see ListenerWorker.cpp).
 #include <arpa/inet.h>
 #include <errno.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,6 +94,9 @@ int HULM::Listener() {
     // request). A client that connects and sends nothing is taken after this many seconds.
     int deferSeconds = 1;
     setsockopt(listenSocket_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
+    // Idle workers wait in accept this long before they end (the listener just waits again).
+    timeval idleLife{kWorkerIdleSeconds, 0};
+    setsockopt(listenSocket_, SOL_SOCKET, SO_RCVTIMEO, &idleLife, sizeof idleLife);
 
     lm = __LINE__;
     sockaddr_in address{};
@@ -139,18 +144,23 @@ int HULM::Listener() {
   return 0;
 }
 
-void HULM::AcceptOne() {
+HandOverRecord* HULM::AcceptAndAdmit(bool* waitEnded) {
+  *waitEnded = false;
   sockaddr_in peer{};
   socklen_t peerLength = sizeof peer;
   int client =
       accept4(listenSocket_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
   if (client < 0) {
     int error = errno;
-    if (error == EINTR) return;
+    if (error == EINTR) return nullptr;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      *waitEnded = true;  // the listening socket's wait passed without a connection
+      return nullptr;
+    }
     MainLog().LogError(__LINE__, kHulmSource, __LINE__,
                        "Error accepting connection from remote host, rc = %d", error);
     if (OutOfDescriptors(error)) std::this_thread::sleep_for(kOutOfDescriptorsPause);
-    return;
+    return nullptr;
   }
 
   if (!OkayToAccept(&peer)) {
@@ -160,25 +170,32 @@ void HULM::AcceptOne() {
                          "configuration of the include/exclude lists",
                          ip[0], ip[1], ip[2], ip[3]);
     close(client);
-    return;
+    return nullptr;
   }
 
   HandOverRecord* record = new (std::nothrow) HandOverRecord;
   if (record == nullptr) {
     close(client);
-    return;
+    return nullptr;
   }
   record->server = this;
   record->socket = client;
   record->peer = peer;
   socklen_t localLength = sizeof record->local;
   getsockname(client, reinterpret_cast<sockaddr*>(&record->local), &localLength);
+  return record;
+}
 
-  if (!HandToIdleWorker(record) && StartThread(_StartHTTPDoc, record) == nullptr) {
+void HULM::AcceptOne() {
+  WaitUntilNoWorkerIdle();
+  bool waitEnded = false;
+  HandOverRecord* record = AcceptAndAdmit(&waitEnded);
+  if (record == nullptr) return;
+  if (StartThread(_StartHTTPDoc, record) == nullptr) {
     MainLog().LogError(__LINE__, kHulmSource, __LINE__,
                        "Unable to create thread to handle client response");
     // Nobody will answer this client: let it know at once instead of leaving it waiting.
-    close(client);
+    close(record->socket);
     delete record;
   }
 }

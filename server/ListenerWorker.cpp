@@ -1,16 +1,16 @@
 // The worker threads: each serves one admitted connection at a time with one exchange, then the
 // connection is closed. A worker that has finished waits a while for the next connection before
-// it ends, so that a busy server does not pay a thread start for every connection; a connection
-// never waits for a worker (with none idle, a new one starts), so there is still no queue and no
-// upper bound.
+// it ends, so that a busy server does not pay a thread start for every connection. It waits in
+// accept on the listening socket itself: the kernel gives each new connection to one waiting
+// worker, with no hand-over through the listener. The listener accepts only while no worker is
+// idle and starts a new worker for that connection, so a connection never waits for a worker and
+// there is still no queue and no upper bound.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
-#include <atomic>
 #include <new>
-#include <vector>
 
 #include "platform/WakeWord.h"
 #include "server/HULM.h"
@@ -20,19 +20,12 @@
 
 namespace {
 
-// How long a finished worker stays for the next connection.
-constexpr auto kIdleLife = std::chrono::seconds(10);
+// Workers waiting in accept (or about to); the listener sleeps on it while it is above zero.
+std::atomic<int> idleWorkers{0};
 
-// One idle worker, on its own stack: the listener hands it the next record. The listener wakes
-// the worker after letting go of the list's lock, so the worker does not at once block on that
-// lock again; the wake uses only the word's address, so the worker may already be gone.
-struct IdleSlot {
-  HandOverRecord* record = nullptr;  // written before handedOver is set
-  std::atomic<int> handedOver{0};
-};
-
-std::mutex idleLock;
-std::vector<IdleSlot*> idleWorkers;  // the most recently idle last: its stack is still warm
+// The listener looks again this often even unwoken (a wake is never lost, this only bounds the
+// cost of a mistake).
+constexpr auto kListenerRecheck = std::chrono::seconds(1);
 
 void Serve(HandOverRecord* record) {
   std::unique_ptr<HandOverRecord> owned(record);
@@ -55,50 +48,38 @@ void Serve(HandOverRecord* record) {
   }
 }
 
-// Waits for the next record; null when none came within the idle life (the worker then ends).
-HandOverRecord* NextRecord() {
-  IdleSlot slot;
-  {
-    std::lock_guard<std::mutex> lock(idleLock);
-    idleWorkers.push_back(&slot);
-  }
-  const auto end = std::chrono::steady_clock::now() + kIdleLife;
-  while (slot.handedOver.load(std::memory_order_acquire) == 0) {
-    const auto left = end - std::chrono::steady_clock::now();
-    if (left <= left.zero()) {
-      std::unique_lock<std::mutex> lock(idleLock);
-      if (std::erase(idleWorkers, &slot) != 0) return nullptr;
-      // The listener took this slot just as the wait ended: its record is on the way.
-      lock.unlock();
-      while (slot.handedOver.load(std::memory_order_acquire) == 0) {
-        platform::SleepWhileEqual(slot.handedOver, 0, kIdleLife);
-      }
-      break;
+// One idle worker less; the last one lets the listener accept again.
+void LeaveIdle() {
+  if (idleWorkers.fetch_sub(1, std::memory_order_acq_rel) == 1) platform::WakeOne(idleWorkers);
+}
+
+// Accepts the next connection as an idle worker; null when none came within the idle life (the
+// worker then ends).
+HandOverRecord* NextRecord(HULM* server) {
+  idleWorkers.fetch_add(1, std::memory_order_acq_rel);
+  for (;;) {
+    bool waitEnded = false;
+    HandOverRecord* record = server->AcceptAndAdmit(&waitEnded);
+    if (record != nullptr || waitEnded) {
+      LeaveIdle();
+      return record;
     }
-    platform::SleepWhileEqual(slot.handedOver, 0, left);
   }
-  return slot.record;
 }
 
 }  // namespace
 
-bool HandToIdleWorker(HandOverRecord* record) {
-  IdleSlot* slot = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(idleLock);
-    if (idleWorkers.empty()) return false;
-    slot = idleWorkers.back();
-    idleWorkers.pop_back();
+void WaitUntilNoWorkerIdle() {
+  for (int idle = idleWorkers.load(std::memory_order_acquire); idle > 0;
+       idle = idleWorkers.load(std::memory_order_acquire)) {
+    platform::SleepWhileEqual(idleWorkers, idle, kListenerRecheck);
   }
-  slot->record = record;
-  slot->handedOver.store(1, std::memory_order_release);
-  platform::WakeOne(slot->handedOver);
-  return true;
 }
 
 unsigned long _StartHTTPDoc(void* parameter) {
-  for (auto* record = static_cast<HandOverRecord*>(parameter); record != nullptr;
-       record = NextRecord()) {
+  auto* record = static_cast<HandOverRecord*>(parameter);
+  HULM* server = record->server;
+  for (; record != nullptr; record = NextRecord(server)) {
     Serve(record);
   }
   return 0;
