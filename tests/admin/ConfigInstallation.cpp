@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "tests/common/WebForms.h"
 #include "tools/users/UsersCommand.h"
 
 namespace {
@@ -26,33 +27,6 @@ std::string Attribute(const std::string& tag, const std::string& name) {
   return std::regex_search(tag, match, pattern) ? match[1].str() : std::string();
 }
 
-std::string HtmlUnescaped(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
-  for (const auto& [entity, character] : entities) {
-    for (std::size_t at; (at = text.find(entity)) != std::string::npos;) {
-      text.replace(at, std::strlen(entity), character);
-    }
-  }
-  return text;
-}
-
-// application/x-www-form-urlencoded, as browsers write it.
-std::string FormEncoded(const std::string& text) {
-  std::string encoded;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '*') {
-      encoded += static_cast<char>(c);
-    } else if (c == ' ') {
-      encoded += '+';
-    } else {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", c);
-      encoded += escape;
-    }
-  }
-  return encoded;
-}
 
 }  // namespace
 
@@ -120,7 +94,8 @@ std::string SubmittedForm(const std::string& page, const std::string& action) {
 
   std::string body;
   auto add = [&body](const std::string& name, const std::string& value) {
-    body += (body.empty() ? "" : "&") + FormEncoded(name) + "=" + FormEncoded(HtmlUnescaped(value));
+    body += (body.empty() ? "" : "&") + webforms::FormEncoded(name) + "=" +
+            webforms::FormEncoded(webforms::HtmlUnescaped(value));
   };
   const std::regex tags(R"(<(input|select|option)\b([^>]*)>([^<]*))", std::regex::icase);
   std::string selectName;

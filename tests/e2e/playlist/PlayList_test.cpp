@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/WebForms.h"
 #include "tests/e2e/support/Files.h"
 #include "tests/e2e/support/Installation.h"
 #include "tests/e2e/support/Process.h"
@@ -25,41 +26,13 @@ std::string Get(const std::string& url, const std::string& host) {
   return "GET " + url + " HTTP/1.1\r\nHost: " + host + "\r\nAccept: */*\r\n\r\n";
 }
 
-// An attribute value as the browser reads it.
-std::string Unescaped(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [entity, character] : entities) {
-    for (std::size_t at; (at = text.find(entity)) != std::string::npos;) {
-      text.replace(at, std::string(entity).size(), character);
-    }
-  }
-  return text;
-}
-
-// A form value as a browser sends it (application/x-www-form-urlencoded).
-std::string FormEncoded(const std::string& value) {
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      char escape[4];
-      std::snprintf(escape, sizeof escape, "%%%02X", c);
-      out += escape;
-    }
-  }
-  return out;
-}
 
 std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
   std::vector<std::string> found;
   const std::regex re(pattern);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
        ++it) {
-    found.push_back(Unescaped((*it)[1]));
+    found.push_back(webforms::HtmlUnescaped((*it)[1]));
   }
   return found;
 }
@@ -119,7 +92,7 @@ TEST_F(PlayListServer, LinkAndFormGiveTheEntriesOnTheBrowsersHost) {
 
   // The form with all three boxes ticked: the values come back decoded once, in their order.
   std::string query;
-  for (const auto& value : boxes) query += "PL=" + FormEncoded(value) + "&";
+  for (const auto& value : boxes) query += "PL=" + webforms::FormEncoded(value) + "&";
   query += "Submit=Play+Selections";
   RawResponse three = Exchange(installation_.Port(), Get("/PlayList.wax?" + query, host));
   EXPECT_EQ(three.StatusLine(), "HTTP/1.1 200 OK");
@@ -153,8 +126,8 @@ TEST_F(PlayListServer, AMediaPlayerOpensThePlayListAndFetchesTheMedia) {
   chmod(home.c_str(), 0777);
   chmod(installation_.Root().c_str(), 0755);
   const std::string url = "http://127.0.0.1:" + std::to_string(installation_.Port()) +
-                          "/PlayList.wax?PL=" + FormEncoded("/Media/tone.wav") +
-                          "&PL=" + FormEncoded("/Media/Tom%20&%20Jerry.wav") +
+                          "/PlayList.wax?PL=" + webforms::FormEncoded("/Media/tone.wav") +
+                          "&PL=" + webforms::FormEncoded("/Media/Tom%20&%20Jerry.wav") +
                           "&Submit=Play+Selections";
   std::vector<std::string> argv = {"/usr/bin/env", "HOME=" + home, "/usr/bin/timeout",
                                    "-k", "5", "30", "/usr/bin/cvlc", "-I", "dummy",
