@@ -6,7 +6,7 @@ const std::vector<platform::DirEntry>& FolderEntries(const std::string& folder) 
   static std::map<std::string, std::vector<platform::DirEntry>> folders;
   auto found = folders.find(folder);
   if (found == folders.end()) {
-    found = folders.emplace(folder, platform::ListFolder(folder + "\\*.*")).first;
+    found = folders.emplace(folder, platform::ListFolder(folder + "\\*.*", platform::FolderDetail::Kinds)).first;
   }
   return found->second;
 }

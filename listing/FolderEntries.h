@@ -7,8 +7,9 @@
 
 #include "platform/DirSearch.h"
 
-// Every entry of the folder (decoded file-system path), in listing order; empty when it cannot
-// be read.
+// Every entry of the folder (decoded file-system path), in listing order, with names and kinds
+// only (no sizes or times: the pages that use this reading show none); empty when it cannot be
+// read.
 const std::vector<platform::DirEntry>& FolderEntries(const std::string& folder);
 
 // The name of the first entry of the folder matching a wildcard pattern (case ignored), empty when

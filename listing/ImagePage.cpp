@@ -80,13 +80,6 @@ bool IsGalleryImage(const platform::DirEntry& entry) {
   return IsImageFile(Listing().imageTypes, entry.name.c_str()) == 1;
 }
 
-void CopyCut(char* output, int size, const std::string& text) {
-  if (!output || size <= 0) return;
-  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size) - 1);
-  std::memcpy(output, text.data(), length);
-  output[length] = '\0';
-}
-
 std::string Html(const std::string& text) { return HtmlEscape(text); }
 
 }  // namespace
@@ -94,8 +87,8 @@ std::string Html(const std::string& text) { return HtmlEscape(text); }
 int GetImageFileName(char* name, int nameSize, char* thumbName, int thumbNameSize, int width,
                      int height, int start, const char* folderPath) {
   try {
-    CopyCut(name, nameSize, "");
-    CopyCut(thumbName, thumbNameSize, "");
+    CopyToBuffer(name, nameSize, "");
+    CopyToBuffer(thumbName, thumbNameSize, "");
     platform::DirEntry entry;
     if (start) {
       if (!folderPath) return 0;
@@ -116,7 +109,7 @@ int GetImageFileName(char* name, int nameSize, char* thumbName, int thumbNameSiz
         return 0;
       }
     }
-    CopyCut(name, nameSize, entry.name);
+    CopyToBuffer(name, nameSize, entry.name);
     if (thumbName) {
       MakeThumbnailFileName(thumbName, thumbNameSize, entry.name.c_str(), entry.size,
                             entry.writeTime, width, height);

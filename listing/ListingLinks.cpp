@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <vector>
 
 #include "listing/ListingFilters.h"
 #include "listing/ListingState.h"
@@ -25,10 +24,11 @@ std::string FileLink(const std::string& fullPath) {
   if (std::strlen(link) + 2 * static_cast<std::size_t>(CountChars(link, '+')) >= kLinkMax) return {};
   TranslateFileNameToURL(link);
   ForwardSlash(link);
-  std::vector<char> escaped(std::strlen(link) * 3 + 1, '\0');
-  BuildEscapeString(link, escaped.data());
-  if (std::strlen(escaped.data()) > kLinkMax) return {};
-  return escaped.data();
+  char escaped[3 * kLinkMax + 1];  // each character grows to three at most
+  BuildEscapeString(link, escaped);
+  const std::size_t length = std::strlen(escaped);
+  if (length > kLinkMax) return {};
+  return std::string(escaped, length);
 }
 
 std::string FolderLink(const std::string& fullPath) {

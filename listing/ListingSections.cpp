@@ -28,30 +28,33 @@ bool Visible(const platform::DirEntry& entry) {
 
 // The name a file is shown with: without its folder, and without its extension while the
 // strip-extension flag is on.
-std::string ShownName(const std::string& fullPath) {
-  std::string name = fullPath;
-  StripPath(name.data());
-  name.resize(std::strlen(name.c_str()));
+std::string_view ShownName(const std::string& fullPath) {
+  std::string_view name = fullPath;
+  if (const std::size_t slash = name.rfind('\\'); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
   if (Listing().stripExtension) {
-    StripFileExtension(name.data());
-    name.resize(std::strlen(name.c_str()));
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
+      name = name.substr(0, dot);
   }
   return name;
 }
 
 // The cells of a row. A folder of a thousand songs writes a thousand rows, so each row is put
-// together as one piece of text instead of through a format per cell.
+// together in one reused buffer instead of through a format per cell.
 void EmptyCell(std::string& row) {
   row += "          <td width=\"5%\"></td>\n";
 }
 
-void LinkCell(std::string& row, int width, const std::string& href, const std::string& inner) {
+void OpenCell(std::string& row, int width) {
   row += "          <td width=\"";
   row += std::to_string(width);
   row += "%\">";
-  row += href;
-  row += inner;
-  row += "</td>\n";
+}
+
+void IconCell(std::string& row, std::string_view href, std::string_view icon) {
+  OpenCell(row, kNarrowColumn);
+  row.append("<a href=\"").append(href).append("\"><img border=\"0\" src=\"").append(icon);
+  row += "\"></a></td>\n";
 }
 
 void WriteFileRow(const std::string& fullPath, const char* matchedType) {
@@ -61,36 +64,36 @@ void WriteFileRow(const std::string& fullPath, const char* matchedType) {
     return;
   }
   const bool streamable = ExtensionInList(Listing().streamingTypes, fullPath.c_str());
-  const std::string link = HtmlEscape(rawLink);
-  const std::string name = HtmlEscape(ShownName(fullPath));
-  const std::string& icon = FileIcon(matchedType);
+  static std::string link, target, row;
+  link.clear();
+  AppendHtmlEscaped(link, rawLink);
+  target = streamable ? PlaylistLink(link) : link;
   const int nameWidth = 100 - (Listing().enableDownload ? 3 : 2) * kNarrowColumn;
-  const std::string playlist = PlaylistLink(link);
 
-  std::string row = "        <tr>\n";
+  row = "        <tr>\n";
   if (streamable) {
-    row += "          <td width=\"5%\"><input type=\"checkbox\" name=\"PL\" value=\"" + link +
-           "\"></td>\n";
+    row.append("          <td width=\"5%\"><input type=\"checkbox\" name=\"PL\" value=\"")
+        .append(link)
+        .append("\"></td>\n");
   } else {
     EmptyCell(row);
   }
   if (Listing().enableDownload) {
     if (streamable) {
-      LinkCell(row, kNarrowColumn, "<a href=\"" + link + "\">",
-               "<img border=\"0\" src=\"" + NamedIcon("IconDownload") + "\"></a>");
+      IconCell(row, link, NamedIcon("IconDownload"));
     } else {
       EmptyCell(row);
     }
   }
-  const std::string target = streamable ? playlist : link;
-  LinkCell(row, kNarrowColumn, "<a href=\"" + target + "\">",
-           "<img border=\"0\" src=\"" + icon + "\"></a>");
-  if (streamable) {
-    LinkCell(row, nameWidth, "<A HREF=\"" + target + "\">",
-             std::string("<font face=\"") + kFontFace + "\"><b>" + name + "</b></font></A>");
-  } else {
-    LinkCell(row, nameWidth, "<A HREF=\"" + target + "\">", "<b>" + name + "</b></A>");
-  }
+  IconCell(row, target, FileIcon(matchedType));
+  OpenCell(row, nameWidth);
+  row.append("<A HREF=\"").append(target).append("\">");
+  if (streamable) row.append("<font face=\"").append(kFontFace).append("\">");
+  row += "<b>";
+  AppendHtmlEscaped(row, ShownName(fullPath));
+  row += "</b>";
+  if (streamable) row += "</font>";
+  row += "</A></td>\n";
   row += "        </tr>\n";
   platform::out::Write(row);
 }

@@ -1,5 +1,6 @@
 #include "listing/ListingText.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,18 +11,6 @@
 #include "listing/ListingState.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
-
-namespace {
-
-// Copies text into a buffer of size bytes, cut to fit and terminated.
-void CopyCut(char* destination, int size, const std::string& text) {
-  if (size <= 0) return;
-  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(destination, text.data(), n);
-  destination[n] = '\0';
-}
-
-}  // namespace
 
 int SendToBrowser(const char* format, ...) {
   try {
@@ -40,8 +29,8 @@ int SendToBrowser(const char* format, ...) {
 char* StripRootPath(char* path) {
   try {
     if (!path) return path;
-    const std::string prefix = DocumentFolder();
-    if (strncasecmp(path, prefix.c_str(), prefix.size()) == 0) {
+    const std::string_view prefix = DocumentFolder();
+    if (strncasecmp(path, prefix.data(), prefix.size()) == 0) {
       std::memmove(path, path + prefix.size(), std::strlen(path + prefix.size()) + 1);
     }
   } catch (...) {
@@ -66,11 +55,15 @@ char* GetFileName(char* destination, int size, const char* source) {
       ListingMessage(__LINE__, "NULL argument passed to GetFileName");
       return nullptr;
     }
+    if (!std::strchr(source, ' ')) {
+      CopyToBuffer(destination, size, source);
+      return destination;
+    }
     std::string out;
     for (const char* p = source; *p; ++p) {
       if (*p == ' ') out += "%20"; else out += *p;
     }
-    CopyCut(destination, size, out);
+    CopyToBuffer(destination, size, out);
   } catch (...) {
     ListingMessage(__LINE__, "Exception error caught in function GetFileName()");
   }
@@ -98,7 +91,7 @@ char* EscapeQueryPath(char* path, int size) {
       else if (*p == '+') out += "%2B";
       else out += *p;
     }
-    CopyCut(path, std::min(size, 1024), out);
+    CopyToBuffer(path, std::min(size, 1024), out);
   } catch (...) {
   }
   return path;
@@ -115,7 +108,7 @@ int DecodeCGIPath(const char* source, char* destination, int size, int plusAsSpa
       return 1;
     }
     const std::size_t length = std::strlen(decoded.data());
-    CopyCut(destination, size, std::string(decoded.data(), length));
+    CopyToBuffer(destination, size, std::string(decoded.data(), length));
     return length > static_cast<std::size_t>(size - 1) ? 1 : 0;
   } catch (...) {
     return 2;
@@ -145,7 +138,7 @@ char* GetPath(char* destination, int size) {
     const char* query = std::getenv("QUERY_STRING");
     std::string part = query ? query : "";
     part = part.substr(0, part.find('&'));
-    CopyCut(destination, size, BuildFolderPath(part));
+    CopyToBuffer(destination, size, BuildFolderPath(part));
   } catch (...) {
     ListingMessage(__LINE__, "Exception error caught in function GetPath()");
   }

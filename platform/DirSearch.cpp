@@ -40,6 +40,12 @@ bool MatchFrom(std::string_view pattern, std::string_view name) {
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 
+std::uint32_t NameAttributes(const char* name, bool folder) {
+  std::uint32_t attributes = folder ? kAttrDirectory : 0;
+  if (name[0] == '.' && !IsDotName(name)) attributes |= kAttrHidden;
+  return attributes;
+}
+
 DirEntry Describe(int folderFd, const char* name) {
   DirEntry entry;
   entry.name = name;
@@ -51,8 +57,7 @@ DirEntry Describe(int folderFd, const char* name) {
     return entry;
   }
   const bool folder = S_ISDIR(st.stx_mode);
-  if (folder) entry.attributes |= kAttrDirectory;
-  if (name[0] == '.' && !IsDotName(name)) entry.attributes |= kAttrHidden;
+  entry.attributes = NameAttributes(name, folder);
   if (!folder && (st.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
     entry.attributes |= kAttrReadOnly;
   if (entry.attributes == 0) entry.attributes = kAttrNormal;
@@ -62,13 +67,42 @@ DirEntry Describe(int folderFd, const char* name) {
   return entry;
 }
 
+// The entry as the folder's listing tells it, where it tells enough.
+DirEntry DescribeKind(int folderFd, const dirent& d) {
+  if (d.d_type != DT_DIR && d.d_type != DT_REG) return Describe(folderFd, d.d_name);
+  DirEntry entry;
+  entry.name = d.d_name;
+  entry.attributes = NameAttributes(d.d_name, d.d_type == DT_DIR);
+  if (entry.attributes == 0) entry.attributes = kAttrNormal;
+  return entry;
+}
+
 // "." and ".." first, as the Windows file system lists them; then by name without regard to case,
-// names equal but for case in byte order so the order never depends on the listing.
-bool ListedBefore(const DirEntry& a, const DirEntry& b) {
-  const bool aDot = IsDotName(a.name), bDot = IsDotName(b.name);
-  if (aDot != bDot) return aDot;
-  const int c = CompareNoCase(a.name, b.name);
-  return c != 0 ? c < 0 : a.name < b.name;
+// names equal but for case in byte order so the order never depends on the listing. The names
+// are folded once, not at every comparison.
+void SortListed(std::vector<DirEntry>& entries) {
+  struct Key {
+    bool dot;
+    std::string folded;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string folded = entries[i].name;
+    for (char& c : folded) c = static_cast<char>(FoldUpper(static_cast<unsigned char>(c)));
+    keys.push_back({IsDotName(entries[i].name), std::move(folded), i});
+  }
+  std::sort(keys.begin(), keys.end(), [&entries](const Key& a, const Key& b) {
+    if (a.dot != b.dot) return a.dot;
+    // Byte order of the folded names is CompareNoCase's order.
+    const int c = std::string_view(a.folded).compare(b.folded);
+    return c != 0 ? c < 0 : entries[a.index].name < entries[b.index].name;
+  });
+  std::vector<DirEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Key& key : keys) sorted.push_back(std::move(entries[key.index]));
+  entries = std::move(sorted);
 }
 
 }  // namespace
@@ -81,7 +115,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return false;
 }
 
-std::vector<DirEntry> ListFolder(std::string_view pattern) {
+std::vector<DirEntry> ListFolder(std::string_view pattern, FolderDetail detail) {
   std::vector<DirEntry> entries;
   const std::size_t cut = pattern.find_last_of("\\/");
   std::string_view folder = cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1);
@@ -102,9 +136,10 @@ std::vector<DirEntry> ListFolder(std::string_view pattern) {
     return entries;
   }
   while (const dirent* d = ::readdir(dir.get())) {
-    if (WildcardMatch(filter, d->d_name)) entries.push_back(Describe(fd, d->d_name));
+    if (!WildcardMatch(filter, d->d_name)) continue;
+    entries.push_back(detail == FolderDetail::Kinds ? DescribeKind(fd, *d) : Describe(fd, d->d_name));
   }
-  std::sort(entries.begin(), entries.end(), ListedBefore);
+  SortListed(entries);
   return entries;
 }
 

@@ -25,9 +25,16 @@ struct DirEntry {
 // True when the name matches the wildcard pattern without regard to case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
+// How much ListFolder learns of each entry.
+enum class FolderDetail {
+  Full,   // attributes, size and times: one status query per entry
+  Kinds,  // names and attributes but read-only (size and times 0); a status query only where
+          // the folder's listing does not tell a file from a folder (links, some file systems)
+};
+
 // All entries matching a pattern such as "htdocs\\Media\\*.*", sorted; empty when the folder does
 // not exist.
-std::vector<DirEntry> ListFolder(std::string_view pattern);
+std::vector<DirEntry> ListFolder(std::string_view pattern, FolderDetail detail = FolderDetail::Full);
 
 // A search in progress, as FindFirstFile/FindNextFile walk it.
 class DirSearch {

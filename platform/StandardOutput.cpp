@@ -2,6 +2,7 @@
 // the bytes collect in one large buffer and leave in few write() calls.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,13 +69,21 @@ void Append(Output& s, const char* data, std::size_t size) {
 
 void AppendText(Output& s, const char* data, std::size_t size) {
   while (size > 0) {
-    const void* lf = std::memchr(data, '\n', size);
-    const std::size_t run = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
-    Append(s, data, run);
-    if (!lf) return;
-    Append(s, "\r\n", 2);
-    data += run + 1;
-    size -= run + 1;
+    if (kBufferSize - s.used < 2) FlushLocked(s);
+    // A line feed found within `take` bytes leaves room for its CR LF: run + 2 <= take + 1.
+    const std::size_t take = std::min(size, kBufferSize - s.used - 1);
+    const void* lf = std::memchr(data, '\n', take);
+    const std::size_t run = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : take;
+    std::memcpy(s.buffer + s.used, data, run);
+    s.used += run;
+    std::size_t consumed = run;
+    if (lf) {
+      s.buffer[s.used++] = '\r';
+      s.buffer[s.used++] = '\n';
+      ++consumed;
+    }
+    data += consumed;
+    size -= consumed;
   }
 }
 

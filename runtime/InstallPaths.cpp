@@ -4,8 +4,10 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
+#include "platform/NoCase.h"
 #include "platform/Path.h"
 #include "platform/Registry.h"
 #include "runtime/Config.h"
@@ -149,7 +151,10 @@ int ReservedFile(const char* fileName) {
       return 2;
     }
     if (std::strcmp(fileName, ".") == 0 || std::strcmp(fileName, "..") == 0) return 1;
-    const std::string base = BaseName(fileName);
+    std::string_view base(fileName);
+    if (const std::size_t slash = base.find_last_of("\\/"); slash != std::string_view::npos)
+      base.remove_prefix(slash + 1);
+    if (const std::size_t dot = base.rfind('.'); dot != std::string_view::npos) base = base.substr(0, dot);
     InstallCache& cache = Cache();
     std::lock_guard<std::mutex> guard(cache.lock);
     if (!cache.reservedRead) {
@@ -159,9 +164,11 @@ int ReservedFile(const char* fileName) {
       cache.reservedRead = true;
     }
     // An unset name reserves nothing; it would otherwise hide every file named only by an extension.
-    for (const std::string& reserved : {cache.artWork, cache.details, std::string("Background"),
-                                        std::string("THUMBNAIL")}) {
-      if (!reserved.empty() && strcasecmp(base.c_str(), reserved.c_str()) == 0) return 1;
+    for (const std::string_view reserved : {std::string_view(cache.artWork),
+                                            std::string_view(cache.details),
+                                            std::string_view("Background"),
+                                            std::string_view("THUMBNAIL")}) {
+      if (!reserved.empty() && platform::EqualNoCase(base, reserved)) return 1;
     }
     return 0;
   } catch (...) {

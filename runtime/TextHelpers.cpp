@@ -102,6 +102,7 @@ int BuildEscapeString(const char* text, char* output) {
 int TranslateFileNameToURL(char* fileName) {
   try {
     if (!fileName) return 1;
+    if (!std::strchr(fileName, '+') && std::strlen(fileName) <= kInPlaceLimit) return 0;
     std::string url;
     for (const char* c = fileName; *c; ++c) {
       const char* piece = *c == '+' ? "%2b" : nullptr;
@@ -180,8 +181,18 @@ void CopyToBuffer(char* output, int size, std::string_view text) {
 
 std::string HtmlEscape(std::string_view text) {
   std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
+  AppendHtmlEscaped(escaped, text);
+  return escaped;
+}
+
+void AppendHtmlEscaped(std::string& escaped, std::string_view text) {
+  std::size_t special = text.find_first_of("<>\"&");
+  if (special == std::string_view::npos) {
+    escaped.append(text);
+    return;
+  }
+  escaped.append(text.substr(0, special));
+  for (const char c : text.substr(special)) {
     switch (c) {
       case '<': escaped += "&lt;"; break;
       case '>': escaped += "&gt;"; break;
@@ -190,5 +201,4 @@ std::string HtmlEscape(std::string_view text) {
       default: escaped += c;
     }
   }
-  return escaped;
 }

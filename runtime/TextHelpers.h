@@ -60,3 +60,5 @@ void CopyToBuffer(char* output, int size, std::string_view text);
 
 // Escapes "<", ">", "\"" and "&" for HTML; text without them comes back unchanged.
 std::string HtmlEscape(std::string_view text);
+// The same, appended to `escaped`.
+void AppendHtmlEscaped(std::string& escaped, std::string_view text);

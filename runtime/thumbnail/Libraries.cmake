@@ -1,6 +1,10 @@
 # The picture libraries of the thumbnail engine: libjpeg(-turbo) for JPEG decoding and encoding,
-# Magick++ (ImageMagick 6) for every other format. Private: only the engine's sources see their
-# headers; the static library still passes the link on to the programs.
+# linked; every other format through the module MervaneMagick.so (ImageMagick 6's Magick++),
+# loaded when first needed from the running program's folder, else from the build's module folder.
 pkg_check_modules(HULM_LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
-pkg_check_modules(HULM_MAGICKXX REQUIRED IMPORTED_TARGET Magick++)
-target_link_libraries(runtime PRIVATE PkgConfig::HULM_LIBJPEG PkgConfig::HULM_MAGICKXX)
+target_link_libraries(runtime PRIVATE PkgConfig::HULM_LIBJPEG)
+set(HULM_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/magick ${CMAKE_CURRENT_BINARY_DIR}/magick)
+add_dependencies(runtime MervaneMagick)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/MagickDecoder.cpp PROPERTIES
+  COMPILE_DEFINITIONS "HULM_MODULE_BUILD_DIR=\"${HULM_MODULE_DIR}\"")

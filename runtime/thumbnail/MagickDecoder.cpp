@@ -1,42 +1,49 @@
 #include "runtime/thumbnail/MagickDecoder.h"
 
-#include <Magick++.h>
-#include <magick/policy.h>
-
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 
+#include "platform/Path.h"
+#include "platform/SharedLibrary.h"
 #include "platform/TextFile.h"
+#include "runtime/thumbnail/MagickModule.h"
 
 namespace thumbnail {
 
 namespace {
 
-// Only the coders of the picture formats the gallery knows may run, whatever a file's bytes
-// claim to be: a text file named .png must not reach the SVG or MVG readers. Writing stays open
-// for the same coders (tests draw their pictures with them); thumbnails are written by our own
-// encoder.
-constexpr const char* kCoderPolicy =
-    "<policymap>"
-    "<policy domain=\"delegate\" rights=\"none\" pattern=\"*\"/>"
-    "<policy domain=\"coder\" rights=\"none\" pattern=\"*\"/>"
-    "<policy domain=\"coder\" rights=\"read|write\" pattern=\"{BMP,BMP2,BMP3,DIB,GIF,GIF87,"
-    "PNG,PNG8,PNG24,PNG32,PNG48,PNG64,PNG00,TIFF,TIF,TIFF64,PTIF,TGA,ICB,VDA,VST,PCX,DCX,PSD,"
-    "PSB,PNM,PGM,PPM,PBM,PAM,PICT,PCT,WMF,WMZ,JPEG,JPG,JPE}\"/>"
-    "</policymap>";
+struct LoadedModule {
+  platform::SharedLibrary library;
+  const MagickModuleApi* api = nullptr;
+  std::string error;
+};
 
-void InitializeOnce() {
+// The module, loaded once per process: beside the running program (an installation), else from
+// the build's module folder (tests and tools run in the build tree). Stays loaded until exit.
+const LoadedModule& Module() {
+  static LoadedModule* module = nullptr;
   static std::once_flag once;
   std::call_once(once, [] {
-    Magick::InitializeMagick(nullptr);
-    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
-    MagickCore::SetMagickSecurityPolicy(kCoderPolicy, exception);
-    MagickCore::DestroyExceptionInfo(exception);
-    // One picture at a time per process: the listing makes one page's thumbnails in a row,
-    // and the machine's cores serve the other requests.
-    Magick::ResourceLimits::thread(1);
+    module = new LoadedModule;
+    std::string why;
+    for (const std::string& folder : {platform::ExecutableFolder(), std::string(HULM_MODULE_BUILD_DIR)}) {
+      if (!module->library.Open(folder + "/" + kMagickModuleFile)) {
+        if (why.empty()) why = module->library.Error();
+        continue;
+      }
+      using Entry = const MagickModuleApi* (*)();
+      const auto entry = reinterpret_cast<Entry>(module->library.Symbol(kMagickModuleEntry));
+      const MagickModuleApi* api = entry ? entry() : nullptr;
+      if (api && api->version == kMagickModuleVersion) {
+        module->api = api;
+        return;
+      }
+      why = folder + "/" + kMagickModuleFile + " is not the picture module of this version";
+    }
+    module->error = "picture module not loaded: " + why;
   });
+  return *module;
 }
 
 bool ReadWholeFile(const char* path, std::string& bytes) {
@@ -60,105 +67,50 @@ std::string FormatFromExtension(const char* path) {
   return format;
 }
 
-bool SwapsSides(Magick::OrientationType orientation) {
-  return orientation == Magick::LeftTopOrientation || orientation == Magick::RightTopOrientation ||
-         orientation == Magick::RightBottomOrientation ||
-         orientation == Magick::LeftBottomOrientation;
-}
-
 }  // namespace
 
-MagickDecoder::MagickDecoder() = default;
-MagickDecoder::~MagickDecoder() = default;
+MagickDecoder::~MagickDecoder() {
+  if (picture_) Module().api->destroy(picture_);
+}
 
 bool MagickDecoder::Read(const char* path, bool headerOnly, int hintWidth, int hintHeight) {
-  image_.reset();
   error_.clear();
   std::string bytes;
   if (!path || !ReadWholeFile(path, bytes)) {
     error_ = "cannot open file";
     return false;
   }
-  InitializeOnce();
-  const Magick::Blob blob(bytes.data(), bytes.size());
-  bytes = std::string();
-  // First by the file's signature; formats that have none are named by the extension.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      auto image = std::make_unique<Magick::Image>();
-      image->quiet(true);
-      image->subRange(1);  // the first frame of an animation or the first page
-      if (hintWidth > 0 && hintHeight > 0)
-        image->defineValue("jpeg", "size",
-                           std::to_string(hintWidth) + "x" + std::to_string(hintHeight));
-      if (attempt == 1) {
-        const std::string format = FormatFromExtension(path);
-        if (format.empty()) return false;
-        image->magick(format);
-      }
-      if (headerOnly) image->ping(blob);
-      else image->read(blob);
-      if (image->columns() == 0 || image->rows() == 0) {
-        error_ = "empty picture";
-        return false;
-      }
-      image_ = std::move(image);
-      return true;
-    } catch (const std::exception& e) {
-      error_ = e.what();
-    }
+  const LoadedModule& module = Module();
+  if (!module.api) {
+    error_ = module.error;
+    return false;
   }
+  if (!picture_ && !(picture_ = module.api->create())) {
+    error_ = "out of memory";
+    return false;
+  }
+  if (module.api->read(picture_, bytes.data(), bytes.size(), FormatFromExtension(path).c_str(),
+                       headerOnly ? 1 : 0, hintWidth, hintHeight))
+    return true;
+  error_ = module.api->error(picture_);
   return false;
 }
 
-int MagickDecoder::Width() const {
-  if (!image_) return 0;
-  return static_cast<int>(SwapsSides(image_->orientation()) ? image_->rows() : image_->columns());
-}
+int MagickDecoder::Width() const { return picture_ ? Module().api->width(picture_) : 0; }
 
-int MagickDecoder::Height() const {
-  if (!image_) return 0;
-  return static_cast<int>(SwapsSides(image_->orientation()) ? image_->columns() : image_->rows());
-}
+int MagickDecoder::Height() const { return picture_ ? Module().api->height(picture_) : 0; }
 
 int MagickDecoder::BitsPerPixel() const {
-  if (!image_) return 0;
-  // Grey first: grey pictures are also kept as palettes.
-  if (image_->colorSpace() == Magick::GRAYColorspace) return 8;
-  if (image_->classType() == Magick::PseudoClass) return 8;
-  return 32;
+  return picture_ ? Module().api->bitsPerPixel(picture_) : 0;
 }
 
 bool MagickDecoder::Decode(Bitmap& out) {
-  if (!image_) return false;
-  try {
-    Magick::Image& image = *image_;
-    const Magick::ColorspaceType space = image.colorSpace();
-    if (space != Magick::sRGBColorspace && space != Magick::RGBColorspace &&
-        space != Magick::UndefinedColorspace)
-      image.colorSpace(Magick::sRGBColorspace);
-    // TGA files are stored bottom row first and camera TIFFs may carry an EXIF turn.
-    image.autoOrient();
-    out.Create(static_cast<int>(image.columns()), static_cast<int>(image.rows()));
-    // Without a matte channel the exported alpha is whatever the pixel cache held: ignore it.
-    const bool transparent = image.matte();
-    image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, out.Data());
-    image_.reset();  // the decoded copy is all that is needed now
-    for (int y = 0; y < out.Height(); ++y) {
-      std::uint8_t* pixel = out.Row(y);
-      for (int x = 0; x < out.Width(); ++x, pixel += 4) {
-        const unsigned alpha = transparent ? pixel[3] : 255;
-        pixel[3] = 255;
-        if (alpha == 255) continue;
-        for (int c = 0; c < 3; ++c)
-          pixel[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 255 * (255 - alpha) + 127) / 255);
-      }
-    }
-    return true;
-  } catch (const std::exception& e) {
-    error_ = e.what();
-    return false;
-  }
+  const int width = Width(), height = Height();
+  if (width <= 0 || height <= 0) return false;
+  out.Create(width, height);
+  if (Module().api->decode(picture_, out.Data(), width, height)) return true;
+  error_ = Module().api->error(picture_);
+  return false;
 }
 
 }  // namespace thumbnail

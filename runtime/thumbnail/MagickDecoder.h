@@ -1,27 +1,25 @@
 #pragma once
-// Every picture format but JPEG, read with ImageMagick's Magick++; also the CMYK JPEGs that need
-// its colour conversion. The picture's kind is known after reading, without a scan of the pixels.
-#include <memory>
+// Every picture format but JPEG, read through the picture module (MervaneMagick.so, loaded on
+// first use); also the CMYK JPEGs that need its colour conversion. The picture's kind is known
+// after reading, without a scan of the pixels.
 #include <string>
 
 #include "runtime/thumbnail/Bitmap.h"
 
-namespace Magick {
-class Image;
-}
+struct MagickPicture;
 
 namespace thumbnail {
 
 class MagickDecoder {
  public:
-  MagickDecoder();
+  MagickDecoder() = default;
   ~MagickDecoder();
   MagickDecoder(const MagickDecoder&) = delete;
   MagickDecoder& operator=(const MagickDecoder&) = delete;
 
   // Reads the picture (internal path); with headerOnly only its size and kind. A JPEG size hint
-  // (sides as shown) lets libjpeg scale down while decoding; 0 reads at full size. False when the
-  // file cannot be read; Error() then says why.
+  // (sides as stored) lets libjpeg scale down while decoding; 0 reads at full size. False when the
+  // file cannot be read or the module cannot be loaded; Error() then says why.
   bool Read(const char* path, bool headerOnly, int hintWidth = 0, int hintHeight = 0);
 
   // Size as shown (orientation applied).
@@ -37,7 +35,7 @@ class MagickDecoder {
   const std::string& Error() const { return error_; }
 
  private:
-  std::unique_ptr<Magick::Image> image_;
+  MagickPicture* picture_ = nullptr;
   std::string error_;
 };
 

@@ -100,6 +100,28 @@ TEST_F(ListFolderTest, ReportsAttributesSizesAndTimes) {
   EXPECT_GT(byName["b.txt"].creationTime, 0);
 }
 
+// The names-and-kinds reading agrees with the full one on names, order and kinds; a link is of
+// the kind it points to.
+TEST_F(ListFolderTest, KindsAgreeWithTheFullReading) {
+  ASSERT_EQ(symlink("Sub", t.Host("link-to-sub").c_str()), 0);
+  ASSERT_EQ(symlink("b.txt", t.Host("link-to-file").c_str()), 0);
+  ASSERT_EQ(chmod(t.Host("c.Txt").c_str(), 0444), 0);
+  const auto full = platform::ListFolder(t.Internal("*.*"));
+  const auto kinds = platform::ListFolder(t.Internal("*.*"), platform::FolderDetail::Kinds);
+  ASSERT_EQ(Names(kinds), Names(full));
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    const std::uint32_t fullKind = full[i].attributes & ~platform::kAttrReadOnly;
+    EXPECT_EQ(kinds[i].attributes & ~platform::kAttrReadOnly,
+              fullKind ? fullKind : platform::kAttrNormal)
+        << full[i].name;
+  }
+  std::map<std::string, platform::DirEntry> byName;
+  for (const auto& e : kinds) byName[e.name] = e;
+  EXPECT_EQ(byName["link-to-sub"].attributes, platform::kAttrDirectory);
+  EXPECT_EQ(byName["link-to-file"].attributes & platform::kAttrDirectory, 0u);
+  EXPECT_EQ(byName["b.txt"].size, 0u);
+}
+
 TEST_F(ListFolderTest, SearchWalksEntriesInOrder) {
   platform::DirSearch search;
   platform::DirEntry entry;
