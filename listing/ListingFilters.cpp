@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "listing/ListingState.h"
+#include "platform/NoCase.h"
 #include "runtime/LogFile.h"
 #include "runtime/TextHelpers.h"
 
@@ -15,8 +16,7 @@ namespace {
 
 std::string Upper(const char* text) {
   std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  for (char& c : upper) c = static_cast<char>(platform::FoldUpper(static_cast<unsigned char>(c)));
   return upper;
 }
 
@@ -43,7 +43,7 @@ Filters& LoadedFilters() {
 }
 
 void CopyMatch(char* match, int size, const char* entry) {
-  std::snprintf(match, size, "%s", entry);
+  CopyToBuffer(match, size, entry);
 }
 
 }  // namespace
@@ -95,7 +95,9 @@ int DisplayLink(const char* text, int flags, char* match, int size) {
     }
     if (flags & kLinkIncludeTest) {
       for (const ConfigEntry* e = filters.include; e; e = e->next) {
-        if (EndsWithNoCase(upper.c_str(), e->value)) {
+        const std::size_t length = std::strlen(e->value);
+        if (length <= upper.size() &&
+            strcasecmp(upper.c_str() + upper.size() - length, e->value) == 0) {
           CopyMatch(match, size, e->value);
           return 1;
         }

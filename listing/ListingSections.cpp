@@ -106,6 +106,7 @@ char* GetFileListing(int start, const char* folderPath, const char* pattern, cha
   static std::size_t next = 0;
   static std::string folder;
   static std::string walkPattern;
+  static std::string walkPath;
   try {
     if (start) {
       if (!folderPath || !pattern) return nullptr;
@@ -125,7 +126,9 @@ char* GetFileListing(int start, const char* folderPath, const char* pattern, cha
         entries = nullptr;
         return nullptr;
       }
-      std::snprintf(output, size, "%s\\%s", folder.c_str(), entry.name.c_str());
+      std::string& full = walkPath;
+      full.assign(folder).append(1, '\\').append(entry.name);
+      CopyToBuffer(output, size, full);
       if (attributes) *attributes = entry.attributes;
       return output;
     }

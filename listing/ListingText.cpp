@@ -60,8 +60,14 @@ char* GetFileName(char* destination, int size, const char* source) {
       return destination;
     }
     std::string out;
-    for (const char* p = source; *p; ++p) {
-      if (*p == ' ') out += "%20"; else out += *p;
+    for (const char* p = source; *p;) {
+      const std::size_t run = std::strcspn(p, " ");
+      out.append(p, run);
+      p += run;
+      if (*p == ' ') {
+        out += "%20";
+        ++p;
+      }
     }
     CopyToBuffer(destination, size, out);
   } catch (...) {

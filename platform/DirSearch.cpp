@@ -108,6 +108,7 @@ void SortListed(std::vector<DirEntry>& entries) {
 }  // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*" || pattern == "*.*") return true;
   if (MatchFrom(pattern, name)) return true;
   // "name.*" also matches "name" without an extension, so "*.*" matches every name.
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")

@@ -22,6 +22,7 @@ namespace {
 // How often a quiet pipe is checked for a program that ended while something it started still
 // holds the pipe open: the program's end, not the pipe's, ends its output.
 constexpr int kQuietCheckMs = 200;
+constexpr int kOutputPipeSize = 1024 * 1024;
 
 std::string CallError(const char* call, int error) {
   errno = error;
@@ -73,6 +74,9 @@ int CapturedProgram::Start(std::string_view program, const char* argument,
     ::close(inputPipe[1]);
     return error;
   }
+  // Room for a whole page: the program writes it and ends without waiting for each piece to be
+  // relayed (the default pipe holds 64 KiB). Where the system allows less, the default stays.
+  ::fcntl(outputPipe[0], F_SETPIPE_SZ, kOutputPipeSize);
 
   const std::string hostProgram = HostPath(program);
   const std::string hostFolder = HostPath(workingFolder);

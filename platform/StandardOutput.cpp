@@ -15,7 +15,7 @@
 namespace platform::out {
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = 64 * 1024;
 
 struct Output {
   std::mutex lock;

@@ -152,8 +152,12 @@ int ReservedFile(const char* fileName) {
     }
     if (std::strcmp(fileName, ".") == 0 || std::strcmp(fileName, "..") == 0) return 1;
     std::string_view base(fileName);
-    if (const std::size_t slash = base.find_last_of("\\/"); slash != std::string_view::npos)
-      base.remove_prefix(slash + 1);
+    for (std::size_t i = base.size(); i > 0; --i) {
+      if (base[i - 1] == '\\' || base[i - 1] == '/') {
+        base.remove_prefix(i);
+        break;
+      }
+    }
     if (const std::size_t dot = base.rfind('.'); dot != std::string_view::npos) base = base.substr(0, dot);
     InstallCache& cache = Cache();
     std::lock_guard<std::mutex> guard(cache.lock);

@@ -186,12 +186,12 @@ std::string HtmlEscape(std::string_view text) {
 }
 
 void AppendHtmlEscaped(std::string& escaped, std::string_view text) {
-  std::size_t special = text.find_first_of("<>\"&");
-  if (special == std::string_view::npos) {
-    escaped.append(text);
-    return;
-  }
+  std::size_t special = 0;
+  while (special < text.size() && text[special] != '<' && text[special] != '>' &&
+         text[special] != '"' && text[special] != '&')
+    ++special;
   escaped.append(text.substr(0, special));
+  if (special == text.size()) return;
   for (const char c : text.substr(special)) {
     switch (c) {
       case '<': escaped += "&lt;"; break;
