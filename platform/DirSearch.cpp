@@ -99,10 +99,19 @@ void SortListed(std::vector<DirEntry>& entries) {
     const int c = std::string_view(a.folded).compare(b.folded);
     return c != 0 ? c < 0 : entries[a.index].name < entries[b.index].name;
   });
-  std::vector<DirEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const Key& key : keys) sorted.push_back(std::move(entries[key.index]));
-  entries = std::move(sorted);
+  // Entries move into their places along the permutation's cycles, without a second list.
+  for (std::size_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].index == start) continue;
+    DirEntry held = std::move(entries[start]);
+    std::size_t place = start;
+    for (std::size_t from = keys[place].index; from != start; from = keys[place].index) {
+      entries[place] = std::move(entries[from]);
+      keys[place].index = place;
+      place = from;
+    }
+    entries[place] = std::move(held);
+    keys[place].index = place;
+  }
 }
 
 }  // namespace
@@ -136,6 +145,11 @@ std::vector<DirEntry> ListFolder(std::string_view pattern, FolderDetail detail) 
     ::close(fd);
     return entries;
   }
+  // Room for the folder's entries at once (a directory's size grows with its entries; 16 bytes
+  // is less than any entry takes), so a large folder is not copied while it is read.
+  struct stat folderStatus;
+  if (::fstat(fd, &folderStatus) == 0 && folderStatus.st_size > 0)
+    entries.reserve(std::min<std::size_t>(static_cast<std::size_t>(folderStatus.st_size) / 16, 1 << 16));
   while (const dirent* d = ::readdir(dir.get())) {
     if (!WildcardMatch(filter, d->d_name)) continue;
     entries.push_back(detail == FolderDetail::Kinds ? DescribeKind(fd, *d) : Describe(fd, d->d_name));
