@@ -97,7 +97,7 @@ int DisplayLink(const char* text, int flags, char* match, int size) {
       for (const ConfigEntry* e = filters.include; e; e = e->next) {
         const std::size_t length = std::strlen(e->value);
         if (length <= upper.size() &&
-            strcasecmp(upper.c_str() + upper.size() - length, e->value) == 0) {
+            platform::EqualNoCase(upper.c_str() + upper.size() - length, e->value)) {
           CopyMatch(match, size, e->value);
           return 1;
         }
@@ -145,7 +145,7 @@ bool ExtensionInList(const ConfigEntry* list, const char* name) {
   const char* dot = name ? std::strrchr(name, '.') : nullptr;
   if (!dot) return false;
   for (const ConfigEntry* e = list; e; e = e->next) {
-    if (strcasecmp(dot, e->value) == 0) return true;
+    if (e->value && platform::EqualNoCase(dot, e->value)) return true;
   }
   return false;
 }

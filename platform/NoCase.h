@@ -18,6 +18,16 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The same for terminated texts; stops at the first difference, so a list of file types is
+// walked at the cost of a character or two per type.
+inline bool EqualNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (FoldUpper(static_cast<unsigned char>(*a)) != FoldUpper(static_cast<unsigned char>(*b)))
+      return false;
+    if (*a == '\0') return true;
+  }
+}
+
 // Negative, zero or positive as a sorts before, with or after b without regard to case.
 inline int CompareNoCase(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();

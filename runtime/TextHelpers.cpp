@@ -1,6 +1,7 @@
 #include "runtime/TextHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -186,10 +187,13 @@ std::string HtmlEscape(std::string_view text) {
 }
 
 void AppendHtmlEscaped(std::string& escaped, std::string_view text) {
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const unsigned char c : {'<', '>', '"', '&'}) special[c] = true;
+    return special;
+  }();
   std::size_t special = 0;
-  while (special < text.size() && text[special] != '<' && text[special] != '>' &&
-         text[special] != '"' && text[special] != '&')
-    ++special;
+  while (special < text.size() && !kSpecial[static_cast<unsigned char>(text[special])]) ++special;
   escaped.append(text.substr(0, special));
   if (special == text.size()) return;
   for (const char c : text.substr(special)) {

@@ -1,8 +1,8 @@
 // Thumbnail names and picture types: pure text work, no file is touched.
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
+#include "platform/NoCase.h"
 #include "runtime/thumbnail/CaughtReport.h"
 #include "runtime/thumbnail/Thumbnail.h"
 
@@ -30,7 +30,7 @@ int IsImageFile(const ConfigEntry* imageTypes, const char* fileName) {
     const char* extension = std::strrchr(fileName, '.');
     if (!extension) return 0;
     for (const ConfigEntry* type = imageTypes; type; type = type->next) {
-      if (type->value && strcasecmp(type->value, extension) == 0) return 1;
+      if (type->value && platform::EqualNoCase(type->value, extension)) return 1;
     }
     return 0;
   } catch (...) {
