@@ -14,10 +14,9 @@
 
 namespace {
 
-std::string Upper(const char* text) {
-  std::string upper(text);
+void Upper(const char* text, std::string& upper) {
+  upper.assign(text);
   for (char& c : upper) c = static_cast<char>(platform::FoldUpper(static_cast<unsigned char>(c)));
-  return upper;
 }
 
 void Append(ConfigEntry** head, ConfigEntry* chain) {
@@ -84,7 +83,8 @@ int DisplayLink(const char* text, int flags, char* match, int size) {
     if (!text || !match || size <= 0) return 0;
     match[0] = '\0';
     const Filters& filters = LoadedFilters();
-    const std::string upper = Upper(text);
+    thread_local std::string upper;
+    Upper(text, upper);
     if (flags & kLinkOmitTest) {
       for (const ConfigEntry* e = filters.omit; e; e = e->next) {
         if (upper.find(e->value) != std::string::npos) {
@@ -126,7 +126,8 @@ char* GetIconFileName(const char* iconName, char* buffer, int size) {
     }
     // One lookup per key and run: a page of a thousand songs asks for the same few icons.
     static std::map<std::string, std::string> icons;
-    const std::string upperKey = Upper(key.c_str());
+    std::string upperKey;
+    Upper(key.c_str(), upperKey);
     auto found = icons.find(upperKey);
     if (found == icons.end()) {
       char value[1024];

@@ -15,12 +15,14 @@ constexpr std::size_t kLinkMax = 1023;
 
 }  // namespace
 
-std::string FileLink(const std::string& fullPath) {
-  std::string relative = fullPath;
-  StripRootPath(relative.data());
-  relative.resize(std::strlen(relative.c_str()));
+std::string FileLink(std::string_view fullPath) {
+  // A path longer than a link can be gives no link either way.
+  char relative[4 * (kLinkMax + 1)];
+  if (fullPath.size() >= sizeof relative) return {};
+  CopyToBuffer(relative, sizeof relative, fullPath);
+  StripRootPath(relative);
   char link[kLinkMax + 1];
-  GetFileName(link, sizeof link, relative.c_str());
+  GetFileName(link, sizeof link, relative);
   if (std::strlen(link) + 2 * static_cast<std::size_t>(CountChars(link, '+')) >= kLinkMax) return {};
   TranslateFileNameToURL(link);
   ForwardSlash(link);

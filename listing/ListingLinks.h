@@ -3,10 +3,11 @@
 // page that points into the library writes them. Results are raw URLs: callers HTML-escape them
 // where they land in a page.
 #include <string>
+#include <string_view>
 
 // The URL path of a file: document-folder prefix removed, blanks as %20, "+" as %2b, slashes,
 // apostrophes as %27. Empty when it would not fit a 1,024-byte link.
-std::string FileLink(const std::string& fullPath);
+std::string FileLink(std::string_view fullPath);
 
 // The link of a folder's listing page: /MervaneListing.exe? and the folder's URL path with blanks
 // as %20, "&" as %26 and "+" as %2B, so the name survives the query. Empty when it would not fit.

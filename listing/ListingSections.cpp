@@ -28,7 +28,7 @@ bool Visible(const platform::DirEntry& entry) {
 
 // The name a file is shown with: without its folder, and without its extension while the
 // strip-extension flag is on.
-std::string_view ShownName(const std::string& fullPath) {
+std::string_view ShownName(std::string_view fullPath) {
   std::string_view name = fullPath;
   if (const std::size_t slash = name.rfind('\\'); slash != std::string_view::npos)
     name.remove_prefix(slash + 1);
@@ -57,13 +57,13 @@ void IconCell(std::string& row, std::string_view href, std::string_view icon) {
   row += "\"></a></td>\n";
 }
 
-void WriteFileRow(const std::string& fullPath, const char* matchedType) {
+void WriteFileRow(const char* fullPath, const char* matchedType) {
   const std::string rawLink = FileLink(fullPath);
   if (rawLink.empty()) {
-    ListingWarning(__LINE__, "Link of '%s' does not fit, file not listed", fullPath.c_str());
+    ListingWarning(__LINE__, "Link of '%s' does not fit, file not listed", fullPath);
     return;
   }
-  const bool streamable = ExtensionInList(Listing().streamingTypes, fullPath.c_str());
+  const bool streamable = ExtensionInList(Listing().streamingTypes, fullPath);
   static std::string link, target, row;
   link.clear();
   AppendHtmlEscaped(link, rawLink);

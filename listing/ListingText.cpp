@@ -55,21 +55,20 @@ char* GetFileName(char* destination, int size, const char* source) {
       ListingMessage(__LINE__, "NULL argument passed to GetFileName");
       return nullptr;
     }
-    if (!std::strchr(source, ' ')) {
-      CopyToBuffer(destination, size, source);
-      return destination;
-    }
-    std::string out;
-    for (const char* p = source; *p;) {
-      const std::size_t run = std::strcspn(p, " ");
-      out.append(p, run);
-      p += run;
-      if (*p == ' ') {
-        out += "%20";
-        ++p;
+    // Written straight into the destination; a text that does not fit is cut at its size, in
+    // the middle of a "%20" if that is where the room ends.
+    const std::size_t room = static_cast<std::size_t>(size) - 1;
+    std::size_t used = 0;
+    for (const char* p = source; *p && used < room; ++p) {
+      if (*p != ' ') {
+        destination[used++] = *p;
+        continue;
+      }
+      for (const char c : {'%', '2', '0'}) {
+        if (used < room) destination[used++] = c;
       }
     }
-    CopyToBuffer(destination, size, out);
+    destination[used] = '\0';
   } catch (...) {
     ListingMessage(__LINE__, "Exception error caught in function GetFileName()");
   }

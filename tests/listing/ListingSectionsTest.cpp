@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ListingInstallation.h"
+#include "listing/ListingText.h"
 
 namespace {
 
@@ -81,6 +82,22 @@ TEST_F(ListingSectionsTest, LinksCarryEscapedNames) {
   EXPECT_TRUE(Has(page, "value=\"/Media/Music/A%2bB.mp3\""));
   EXPECT_TRUE(Has(page, "value=\"/Media/Music/My%20Song.mp3\""));
   EXPECT_TRUE(Has(page, "<b>my.song</b>"));
+}
+
+// Blanks become %20; a name that does not fit is cut at the buffer's size, mid-escape if need be.
+TEST(GetFileName, EscapesBlanksAndCutsAtTheBuffer) {
+  struct Case {
+    const char* source;
+    int size;
+    const char* expected;
+  } cases[] = {
+      {"My Song.mp3", 64, "My%20Song.mp3"}, {" a ", 64, "%20a%20"}, {"a b", 3, "a%"},
+      {"a b", 5, "a%20"},                   {"ab", 2, "a"},         {"", 1, ""},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    EXPECT_STREQ(GetFileName(out, c.size, c.source), c.expected) << c.source << " " << c.size;
+  }
 }
 
 TEST_F(ListingSectionsTest, StripExtensionAndDownloadFlags) {
