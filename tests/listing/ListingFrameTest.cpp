@@ -179,6 +179,15 @@ TEST_F(ListingFrameTest, NotesPatternTakesTheFirstMatch) {
   EXPECT_FALSE(Has(page, "from b"));
 }
 
+// A plain notes name matches without regard to case; of two spellings the first listed wins.
+TEST_F(ListingFrameTest, PlainNotesNameTakesTheFirstSpelling) {
+  for (const char* name : {"a.mp3", "details.txt", "DETAILS.TXT", "Details.TXT.bak", "zz.mp3"})
+    site_.File(std::string("Media/Variants/") + name, std::string("from ") + name + "\n");
+  const std::string page = site_.Run("Media/Variants&HULM_SUSER=bob").page;
+  EXPECT_TRUE(Has(page, "          from DETAILS.TXT<br>\n")) << page;
+  EXPECT_FALSE(Has(page, "from details.txt"));
+}
+
 TEST_F(ListingFrameTest, TitleHeaderFooterAndMetaTagPrecedence) {
   site_.File("Media/Music/Sub/x.mp3");
   std::ofstream(site_.Root() / "PageInfo" / "PageInfo.conf")
