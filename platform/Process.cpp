@@ -5,9 +5,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -117,13 +119,33 @@ int CapturedProgram::Start(std::string_view program, const char* argument,
 
 long CapturedProgram::ReadOutput(char* buffer, std::size_t size) {
   if (output_ < 0 || size == 0) return 0;
+  return MoveOutput(-1, buffer, size, nullptr);
+}
+
+long CapturedProgram::RelayOutput(int socket, std::size_t most, std::size_t& tried) {
+  tried = 0;
+  if (output_ < 0 || socket < 0 || most == 0) return 0;
+  return MoveOutput(socket, nullptr, most, &tried);
+}
+
+long CapturedProgram::MoveOutput(int socket, char* buffer, std::size_t size, std::size_t* tried) {
   for (;;) {
-    const ssize_t n = ::read(output_, buffer, size);
+    ssize_t n;
+    if (socket < 0) {
+      n = ::read(output_, buffer, size);
+    } else {
+      // As much as the pipe holds now, up to `size`: what the program has written so far leaves
+      // at once, and a failed send knows how much it tried.
+      int waiting = 0;
+      if (::ioctl(output_, FIONREAD, &waiting) != 0 || waiting <= 0) waiting = 1;
+      *tried = std::min(size, static_cast<std::size_t>(waiting));
+      n = ::splice(output_, nullptr, socket, nullptr, *tried, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+    }
     if (n > 0) return static_cast<long>(n);
     if (n == 0) return 0;  // every writer has closed its end
     if (errno == EINTR) continue;
     if (errno != EAGAIN) {
-      errorText_ = LastErrorText("read");
+      errorText_ = LastErrorText(socket < 0 ? "read" : "splice");
       return -1;
     }
     // Nothing to read now: once the program itself has ended, what is left was drained above.

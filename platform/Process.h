@@ -32,6 +32,12 @@ class CapturedProgram {
   // error.
   long ReadOutput(char* buffer, std::size_t size);
 
+  // The same, but the output moves straight from the pipe to a connected socket without passing
+  // through this process's memory: up to `most` bytes of what the program has written so far.
+  // The bytes sent (> 0); 0 at the end; -1 on failure, which after a start is the socket's (the
+  // other side went away), with `tried` the bytes that were to be sent.
+  long RelayOutput(int socket, std::size_t most, std::size_t& tried);
+
   // Waits for the program's end; its exit code (128 + signal when killed), -1 when not started.
   int Wait();
 
@@ -39,6 +45,8 @@ class CapturedProgram {
   const std::string& ErrorText() const { return errorText_; }
 
  private:
+  // ReadOutput (socket < 0, into buffer) and RelayOutput (to the socket, telling `tried`).
+  long MoveOutput(int socket, char* buffer, std::size_t size, std::size_t* tried);
   // True once the program has been reaped (waiting when `block`).
   bool Reap(bool block);
 

@@ -119,6 +119,8 @@ class HTTPDoc {
   int SendFileBody(platform::ReadOnlyFile& file);
   // Sends what the output buffer holds. False when the send failed.
   bool FlushOutput();
+  // The log line of a send to the browser that failed after trying `length` bytes (errno set).
+  void LogSendFailure(int length);
   // Sends the output buffer followed by bytes in one write where possible. The bytes of the
   // caller sent, or the failing send's result.
   long SendGathered(const void* bytes, std::size_t length);

@@ -36,13 +36,24 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
     }
 
     lm = __LINE__;
-    std::unique_ptr<char[]> buffer(new char[kRelayBuffer]);
-    bool browserGone = false;
-    for (;;) {
-      const long n = program.ReadOutput(buffer.get(), kRelayBuffer);
-      if (n <= 0) break;
-      // A browser that went away gets nothing more, but the program still runs to its end.
-      if (!browserGone) browserGone = SendBinaryToHost(buffer.get(), static_cast<int>(n)) <= 0;
+    // The output moves from the program's pipe to the browser's socket inside the system, as it
+    // arrives. A browser that went away gets nothing more, but the program still runs to its end:
+    // what it writes then is read and dropped.
+    bool browserGone = socket_ == -1 || !FlushOutput();
+    while (!browserGone) {
+      std::size_t tried = 0;
+      const long n = program.RelayOutput(socket_, kRelayBuffer, tried);
+      if (n >= 0) {
+        if (n == 0) break;
+        continue;
+      }
+      LogSendFailure(static_cast<int>(tried));
+      browserGone = true;
+    }
+    if (browserGone) {
+      std::unique_ptr<char[]> buffer(new char[kRelayBuffer]);
+      while (program.ReadOutput(buffer.get(), kRelayBuffer) > 0) {
+      }
     }
     lm = __LINE__;
     program.Wait();

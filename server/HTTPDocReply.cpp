@@ -222,20 +222,14 @@ int HTTPDoc::SendFileBody(platform::ReadOnlyFile& file) {
   const int headerLength = static_cast<int>(output_.size());
   if (platform::SendGathered(socket_, output_, {}, true) < headerLength) {
     output_.clear();
-    MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
-                       "Error sending results to browser, tried to send %d bytes, rc = %d",
-                       headerLength, errno);
+    LogSendFailure(headerLength);
     return 0;
   }
   output_.clear();
   while (left > 0) {
     const long sent = file.SendTo(socket_, left);
     if (sent <= 0) {
-      if (sent < 0) {
-        MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
-                           "Error sending results to browser, tried to send %d bytes, rc = %d",
-                           static_cast<int>(left > 0x7fffffff ? 0x7fffffff : left), errno);
-      }
+      if (sent < 0) LogSendFailure(static_cast<int>(left > 0x7fffffff ? 0x7fffffff : left));
       break;
     }
     left -= static_cast<std::uint64_t>(sent);

@@ -60,11 +60,7 @@ int HTTPDoc::SendBinaryToHost(const void* bytes, int length) {
     }
     if (bytes == nullptr || length < 0) length = 0;
     const long sent = SendGathered(bytes, static_cast<std::size_t>(length));
-    if (sent <= 0 && (sent < 0 || length > 0)) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
-                         "Error sending results to browser, tried to send %d bytes, rc = %d",
-                         length, errno);
-    }
+    if (sent <= 0 && (sent < 0 || length > 0)) LogSendFailure(length);
     return static_cast<int>(sent);
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
@@ -88,12 +84,16 @@ bool HTTPDoc::FlushOutput() {
   const long sent = platform::SendGathered(socket_, output_, {});
   output_.clear();
   if (sent < length) {
-    MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
-                       "Error sending results to browser, tried to send %d bytes, rc = %d", length,
-                       errno);
+    LogSendFailure(length);
     return false;
   }
   return true;
+}
+
+void HTTPDoc::LogSendFailure(int length) {
+  MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
+                     "Error sending results to browser, tried to send %d bytes, rc = %d", length,
+                     errno);
 }
 
 int HTTPDoc::GetStatusDescription(char* definition, int definitionSize, char* description,
