@@ -14,7 +14,9 @@
 namespace platform {
 
 namespace {
-constexpr std::uint32_t kEntryChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_DELETE |
+// Changes of contents, times and names. Not the closing of a file opened for writing: settings
+// files are opened for update only to be read, and the reader's own reload must not count.
+constexpr std::uint32_t kEntryChanges = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE |
                                         IN_MOVED_FROM | IN_MOVED_TO;
 constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -26,6 +27,11 @@ TEST(DirWatch, ReportsChangesOfEntriesAndNothingElse) {
   } cases[] = {
       {"write", [&] { folder.MakeFile("a.txt", "22"); }, DirWatch::Result::Changed},
       {"create", [&] { folder.MakeFile("b.txt"); }, DirWatch::Result::Changed},
+      // Settings files are opened for update and read; that alone changes nothing (else a
+      // watcher's own reload would set off the next one, and so on for ever).
+      {"opened for update, nothing written",
+       [&] { std::fclose(std::fopen(folder.Host("b.txt").c_str(), "r+")); },
+       DirWatch::Result::TimedOut},
       {"rename over", [&] { std::filesystem::rename(folder.Host("b.txt"), folder.Host("a.txt")); },
        DirWatch::Result::Changed},
       {"remove", [&] { std::filesystem::remove(folder.Host("a.txt")); }, DirWatch::Result::Changed},
