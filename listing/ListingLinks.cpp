@@ -47,8 +47,14 @@ std::string FolderLink(const std::string& fullPath) {
   return result;
 }
 
-std::string PlaylistLink(const std::string& fileLink) {
-  return "/PlayList.wax?PL='" + fileLink + "'&Submit=Play+Selections";
+std::string PlaylistLink(std::string_view fileLink) {
+  std::string link;
+  AppendPlaylistLink(link, fileLink);
+  return link;
+}
+
+void AppendPlaylistLink(std::string& out, std::string_view fileLink) {
+  out.append("/PlayList.wax?PL='").append(fileLink).append("'&Submit=Play+Selections");
 }
 
 const std::string& FileIcon(const char* matchedType) {

@@ -15,7 +15,9 @@ std::string FolderLink(const std::string& fullPath);
 
 // The playlist request of one streamable file, given its FileLink: the link travels between
 // apostrophes so that it may hold "&".
-std::string PlaylistLink(const std::string& fileLink);
+std::string PlaylistLink(std::string_view fileLink);
+// The same, appended to `out`.
+void AppendPlaylistLink(std::string& out, std::string_view fileLink);
 
 // The icon of a listed type (the matched include entry, such as ".MP3"), else the icon of unknown
 // types; HTML-escaped, looked up once per type and run.

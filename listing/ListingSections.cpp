@@ -67,7 +67,12 @@ void WriteFileRow(const char* fullPath, const char* matchedType) {
   static std::string link, target, row;
   link.clear();
   AppendHtmlEscaped(link, rawLink);
-  target = streamable ? PlaylistLink(link) : link;
+  if (streamable) {
+    target.clear();
+    AppendPlaylistLink(target, link);
+  } else {
+    target = link;
+  }
   const int nameWidth = 100 - (Listing().enableDownload ? 3 : 2) * kNarrowColumn;
 
   row = "        <tr>\n";
