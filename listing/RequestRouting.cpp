@@ -203,6 +203,6 @@ int RunListing(int argc, char** argv) {
   } catch (...) {
     ListingMessage(__LINE__, "Exception error caught in function main()");
   }
-  platform::out::Flush();
+  platform::out::Finish();  // the page is whole: the server may end the response now
   return 0;
 }

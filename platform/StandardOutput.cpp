@@ -1,5 +1,6 @@
 // Buffered standard output in text or binary mode. CGI pages are written here piece by piece, so
 // the bytes collect in one large buffer and leave in few write() calls.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,6 +138,18 @@ void Flush() {
   Output& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   FlushLocked(s);
+}
+
+void Finish() {
+  Output& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  FlushLocked(s);
+  std::fflush(stderr);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere < 0) return;
+  ::dup2(nowhere, STDOUT_FILENO);
+  ::dup2(nowhere, STDERR_FILENO);
+  ::close(nowhere);
 }
 
 }  // namespace platform::out

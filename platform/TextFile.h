@@ -49,6 +49,9 @@ inline std::size_t Write(std::string_view text) { return Write(text.data(), text
 int Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int VPrintf(const char* format, va_list args);
 void Flush();
+// Flushes and ends the program's output: standard output and standard error then lead nowhere,
+// so whoever reads them sees the end at once, before the program has wound down.
+void Finish();
 }  // namespace out
 
 }  // namespace platform

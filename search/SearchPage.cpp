@@ -170,6 +170,6 @@ int RunSearch(int argc, char** argv) {
   } catch (...) {
     ListingMessage(__LINE__, "Exception error caught in function main()");
   }
-  platform::out::Flush();
+  platform::out::Finish();  // the page is whole: the server may end the response now
   return 0;
 }

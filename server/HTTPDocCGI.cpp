@@ -1,5 +1,7 @@
 // The CGI road's last step: the program runs with the arguments text as its one argument, and
 // everything it writes reaches the browser as soon as it is written, byte for byte.
+#include <sys/socket.h>
+
 #include <memory>
 
 #include "platform/Process.h"
@@ -50,6 +52,9 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
       LogSendFailure(static_cast<int>(tried));
       browserGone = true;
     }
+    // The program's output has ended, and with it the response: the browser sees the end now,
+    // while the program may still be winding down.
+    if (!browserGone) shutdown(socket_, SHUT_WR);
     if (browserGone) {
       std::unique_ptr<char[]> buffer(new char[kRelayBuffer]);
       while (program.ReadOutput(buffer.get(), kRelayBuffer) > 0) {

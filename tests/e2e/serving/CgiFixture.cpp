@@ -7,6 +7,8 @@
 //   nothing       writes nothing
 //   stdin         whether standard input is open and silent
 //   both          standard output and standard error, interleaved
+//   ended:FILE    a page, then its output closed; waits until FILE exists before it ends
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -43,6 +45,13 @@ int main(int argc, char** argv) {
     const std::string file = mode.substr(6);
     for (int i = 0; i < 2000 && access(file.c_str(), F_OK) != 0; ++i) usleep(10000);
     Write("second part\n");
+  } else if (mode.rfind("ended:", 0) == 0) {
+    Write(kStatus + "whole page\n");
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, 1);
+    dup2(nowhere, 2);
+    const std::string file = mode.substr(6);
+    for (int i = 0; i < 2000 && access(file.c_str(), F_OK) != 0; ++i) usleep(10000);
   } else if (mode == "zero") {
     Write(kStatus + std::string("a\0b\0\0c", 6));
     Write(std::string("\0d", 2));

@@ -72,6 +72,21 @@ TEST_F(CgiRelay, OutputArrivesAsSoonAsItIsWritten) {
   EXPECT_FALSE(timedOut);
 }
 
+TEST_F(CgiRelay, TheResponseEndsWhenTheOutputEndsNotWhenTheProgramDoes) {
+  // The program closes its output after the page, then waits for a file that the test makes
+  // only after the connection has closed.
+  e2e::TempFolder folder;
+  const std::string go = folder.Path() + "/go";
+  e2e::Connection connection;
+  ASSERT_TRUE(connection.Open(Port()));
+  ASSERT_TRUE(connection.Send("GET /fixture.exe?ended:" + go + " HTTP/1.1\r\n\r\n"));
+  bool timedOut = false;
+  EXPECT_EQ(connection.ReadToClose(std::chrono::seconds(10), &timedOut),
+            "HTTP/1.0 200 OK\n\nwhole page\n");
+  EXPECT_FALSE(timedOut);
+  ASSERT_TRUE(e2e::WriteFile(go, ""));
+}
+
 TEST_F(CgiRelay, AProgramThatWritesNothingClosesWithNoBytes) {
   e2e::RawRequest request;
   request.segments = {"GET /fixture.exe?nothing HTTP/1.1\r\n\r\n"};
