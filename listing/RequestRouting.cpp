@@ -117,7 +117,7 @@ std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") +
 
 int SetUpListing(const char* logFileName) {
   ListingState& state = Listing();
-  state.settings = new Config(kDisplaySettingsFile);
+  state.settings = &DisplaySettingsReader();
   state.imageTypes = state.settings->LoadEnteries("Image", CFG_CASE_UPPER);
   state.streamingTypes = state.settings->LoadEnteries("Streaming", CFG_CASE_UPPER);
 

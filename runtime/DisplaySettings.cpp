@@ -10,6 +10,11 @@
 #include "runtime/Config.h"
 #include "runtime/LogFile.h"
 
+Config& DisplaySettingsReader() {
+  static Config* const reader = new Config(kDisplaySettingsFile);  // never destroyed: used at exit
+  return *reader;
+}
+
 namespace {
 
 constexpr const char* kSource = "MervaneConfig";

@@ -13,6 +13,10 @@ class LogFile;
 
 inline constexpr const char* kDisplaySettingsFile = "Mervane.cfg";
 
+// The display settings file as this process reads it: one Config, loaded at its first use and
+// kept until the process ends, so that a run reads the file once however many parts ask.
+Config& DisplaySettingsReader();
+
 // One supported image type of the working copy, stored in the Image list as one 1,028-byte block.
 // Other code finds a record by the exact bytes of its entry text, terminator included.
 struct ImageTypeRecord {

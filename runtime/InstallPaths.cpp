@@ -11,13 +11,13 @@
 #include "platform/Path.h"
 #include "platform/Registry.h"
 #include "runtime/Config.h"
+#include "runtime/DisplaySettings.h"
 #include "runtime/LogFile.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
 
 constexpr std::size_t kRootLimit = 1023;  // the root is read into 1,024 bytes
-constexpr const char* kDisplaySettings = "Mervane.cfg";
 constexpr const char* kHelpFolder = "HELP";
 
 // The root and the reserved names are read once per process and kept.
@@ -128,7 +128,7 @@ int GetHelpPath(const char* helpFile, char* output, int size) {
       return 2;
     }
     output[0] = '\0';
-    Config settings(kDisplaySettings);
+    Config& settings = DisplaySettingsReader();
     char root[1024];
     if (GetRootInstallPath(root, sizeof root) != 0) return 104;
     const std::string mediaFolder = Setting(settings, "MediaFolder");
@@ -162,7 +162,7 @@ int ReservedFile(const char* fileName) {
     InstallCache& cache = Cache();
     std::lock_guard<std::mutex> guard(cache.lock);
     if (!cache.reservedRead) {
-      Config settings(kDisplaySettings);
+      Config& settings = DisplaySettingsReader();
       cache.artWork = BaseName(Setting(settings, "ArtWork").c_str());
       cache.details = BaseName(Setting(settings, "AdditionalDetails").c_str());
       cache.reservedRead = true;
