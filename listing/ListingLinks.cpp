@@ -58,8 +58,8 @@ void AppendPlaylistLink(std::string& out, std::string_view fileLink) {
 }
 
 const std::string& FileIcon(const char* matchedType) {
-  static std::map<std::string, std::string> icons;
-  auto found = icons.find(matchedType);
+  static std::map<std::string, std::string, std::less<>> icons;
+  auto found = icons.find(std::string_view(matchedType));
   if (found != icons.end()) return found->second;
   char icon[1024];
   std::snprintf(icon, sizeof icon, "%s", matchedType);
@@ -71,8 +71,8 @@ const std::string& FileIcon(const char* matchedType) {
 }
 
 const std::string& NamedIcon(const char* key) {
-  static std::map<std::string, std::string> icons;
-  auto found = icons.find(key);
+  static std::map<std::string, std::string, std::less<>> icons;
+  auto found = icons.find(std::string_view(key));
   if (found != icons.end()) return found->second;
   char icon[1024] = {};
   if (!GetIconFileName(key, icon, sizeof icon)) icon[0] = '\0';

@@ -30,7 +30,8 @@ char* StripRootPath(char* path) {
   try {
     if (!path) return path;
     const std::string_view prefix = DocumentFolder();
-    if (strncasecmp(path, prefix.data(), prefix.size()) == 0) {
+    if (std::strncmp(path, prefix.data(), prefix.size()) == 0 ||
+        strncasecmp(path, prefix.data(), prefix.size()) == 0) {
       std::memmove(path, path + prefix.size(), std::strlen(path + prefix.size()) + 1);
     }
   } catch (...) {

@@ -151,13 +151,9 @@ int ReservedFile(const char* fileName) {
       return 2;
     }
     if (std::strcmp(fileName, ".") == 0 || std::strcmp(fileName, "..") == 0) return 1;
-    std::string_view base(fileName);
-    for (std::size_t i = base.size(); i > 0; --i) {
-      if (base[i - 1] == '\\' || base[i - 1] == '/') {
-        base.remove_prefix(i);
-        break;
-      }
-    }
+    const char* slash = std::strrchr(fileName, '\\');
+    if (const char* forward = std::strrchr(fileName, '/'); forward > slash) slash = forward;
+    std::string_view base(slash ? slash + 1 : fileName);
     if (const std::size_t dot = base.rfind('.'); dot != std::string_view::npos) base = base.substr(0, dot);
     InstallCache& cache = Cache();
     std::lock_guard<std::mutex> guard(cache.lock);
