@@ -52,13 +52,14 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
       LogSendFailure(static_cast<int>(tried));
       browserGone = true;
     }
-    // The program's output has ended, and with it the response: the browser sees the end now,
-    // while the program may still be winding down.
-    if (!browserGone) shutdown(socket_, SHUT_WR);
     if (browserGone) {
       std::unique_ptr<char[]> buffer(new char[kRelayBuffer]);
       while (program.ReadOutput(buffer.get(), kRelayBuffer) > 0) {
       }
+    } else {
+      // The program's output has ended, and with it the response: the browser sees the end now,
+      // while the program may still be winding down.
+      shutdown(socket_, SHUT_WR);
     }
     lm = __LINE__;
     program.Wait();
