@@ -95,9 +95,7 @@ int DisplayLink(const char* text, int flags, char* match, int size) {
     }
     if (flags & kLinkIncludeTest) {
       for (const ConfigEntry* e = filters.include; e; e = e->next) {
-        const std::size_t length = std::strlen(e->value);
-        if (length <= upper.size() &&
-            platform::EqualNoCase(upper.c_str() + upper.size() - length, e->value)) {
+        if (EndsWithNoCase(upper, e->value)) {
           CopyMatch(match, size, e->value);
           return 1;
         }

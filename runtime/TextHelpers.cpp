@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 
+#include "platform/NoCase.h"
 #include "platform/TextFile.h"
 #include "runtime/LogFile.h"
 
@@ -165,12 +166,12 @@ int FileToStdio(const char* path) {
   }
 }
 
-const char* EndsWithNoCase(const char* text, const char* suffix) {
-  if (!text || !suffix) return nullptr;
-  const std::size_t textLength = std::strlen(text), suffixLength = std::strlen(suffix);
-  if (textLength < suffixLength) return nullptr;
-  const char* start = text + textLength - suffixLength;
-  return strcasecmp(start, suffix) == 0 ? start : nullptr;
+const char* EndsWithNoCase(std::string_view text, const char* suffix) {
+  if (!suffix) return nullptr;
+  const std::size_t suffixLength = std::strlen(suffix);
+  if (text.size() < suffixLength) return nullptr;
+  const char* start = text.data() + text.size() - suffixLength;
+  return platform::EqualNoCase(std::string_view(start, suffixLength), suffix) ? start : nullptr;
 }
 
 void CopyToBuffer(char* output, int size, std::string_view text) {

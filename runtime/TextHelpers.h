@@ -52,7 +52,10 @@ int Base64Encode(char* output, const unsigned char* input, int length);
 // Copies the file to standard output as text in pieces of up to 1,023 bytes. 0; 1 cannot open; 2.
 int FileToStdio(const char* path);
 // Where suffix starts when text ends with it (case ignored); null otherwise.
-const char* EndsWithNoCase(const char* text, const char* suffix);
+const char* EndsWithNoCase(std::string_view text, const char* suffix);
+inline const char* EndsWithNoCase(const char* text, const char* suffix) {
+  return text ? EndsWithNoCase(std::string_view(text), suffix) : nullptr;
+}
 
 // Copies text into a fixed buffer of `size` bytes, cut to size - 1 and terminated (nothing when
 // size is not positive).
