@@ -32,8 +32,13 @@ void AuthenticationForm() {
                         "      <hr>\n\n");
 }
 
+// A form's heading runs straight into the form's opening line, with no line feed between them.
+void Heading(const char* text) {
+  platform::out::Printf("      <p><font size=\"5\"><b>%s</b></font></p>", text);
+}
+
 void ResetPasswordForm() {
-  SendToBrowser("      <p><font size=\"5\"><b>Reset Password:</b></font></p>");
+  Heading("Reset Password:");
   FormStart("RESET_PASSWORD");
   platform::out::Printf("%s", "        <p>\n          <b>Select User: </b>\n");
   DisplayUserList(0);
@@ -48,7 +53,7 @@ void ResetPasswordForm() {
 }
 
 void AddUserForm() {
-  SendToBrowser("      <p><font size=\"5\"><b>Add New User:</b></font></p>");
+  Heading("Add New User:");
   FormStart("ADD_NEW_USER");
   platform::out::Printf(
       "%s",
@@ -63,7 +68,7 @@ void AddUserForm() {
 }
 
 void DeleteUsersForm() {
-  SendToBrowser("      <p><font size=\"5\"><b>Delete User(s):</b></font></p>");
+  Heading("Delete User(s):");
   FormStart("DELETE_USERS");
   platform::out::Printf("%s", "        <p>\n          <b>Select User(s): </b>\n");
   DisplayUserList(1);

@@ -47,6 +47,15 @@ TEST_F(UserAccessTest, PageListsUsersWithTheAdministratorMarkerAndTheAuthenticat
     EXPECT_EQ(Occurrences(page, std::string("<form method=\"POST\" action=\"MervaneConfig.exe?PAGE=") +
                                     action + "\">\n"), 1) << action;
   }
+  // Each form's heading runs straight into the form's opening line.
+  for (const auto& [heading, action] : {std::pair{"Reset Password:", "RESET_PASSWORD"},
+                                        std::pair{"Add New User:", "ADD_NEW_USER"},
+                                        std::pair{"Delete User(s):", "DELETE_USERS"}}) {
+    EXPECT_TRUE(Has(page, std::string("      <p><font size=\"5\"><b>") + heading +
+                              "</b></font></p>      <form method=\"POST\" "
+                              "action=\"MervaneConfig.exe?PAGE=" + action + "\">\n"))
+        << heading;
+  }
   // Authentication is off in the fixture: No is the preselected choice.
   EXPECT_TRUE(Has(page, "<input type=\"radio\" value=\"on\"  name=\"__auth\">Yes&nbsp;\n"));
   EXPECT_TRUE(Has(page, "<input type=\"radio\" name=\"__auth\" value=\"off\" checked>No&nbsp;\n"));
