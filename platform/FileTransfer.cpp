@@ -1,8 +1,7 @@
-// Socket output over sendmsg and sendfile.
+// Socket output over sendmsg, and files opened for sending.
 #include "platform/FileTransfer.h"
 
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -75,13 +74,6 @@ bool ReadOnlyFile::Open(std::string_view path) {
 long ReadOnlyFile::Read(void* buffer, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-  }
-}
-
-long ReadOnlyFile::SendTo(int socket, std::uint64_t count) {
-  for (;;) {
-    const ssize_t n = ::sendfile(socket, fd_, nullptr, static_cast<std::size_t>(count));
     if (n >= 0 || errno != EINTR) return static_cast<long>(n);
   }
 }

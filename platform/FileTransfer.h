@@ -25,9 +25,8 @@ class ReadOnlyFile {
   std::uint64_t Size() const { return size_; }
   // Reads from the current position; bytes read, 0 at the end, -1 on error.
   long Read(void* buffer, std::size_t size);
-  // Sends up to `count` bytes from the current position to the socket without copying them
-  // through user space. Bytes sent; -1 on error with errno set.
-  long SendTo(int socket, std::uint64_t count);
+  // The open descriptor (-1 when closed), for the connection that sends the file (Connection.h).
+  int Descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;

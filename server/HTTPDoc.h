@@ -19,8 +19,11 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/Connection.h"
 
 class HULM;
 namespace platform {
@@ -35,7 +38,10 @@ inline constexpr int kMaxRequestBytes = 32767;
 
 class HTTPDoc {
  public:
-  // peer and local may be null (then zeroed). The object owns the socket from here on.
+  // peer and local may be null (then zeroed). The object owns the connection from here on; every
+  // receive and send of the exchange goes through it. A socket alone is a plain connection.
+  HTTPDoc(HULM* server, std::unique_ptr<platform::Connection> connection, const sockaddr_in* peer,
+          const sockaddr_in* local);
   HTTPDoc(HULM* server, int socket, const sockaddr_in* peer, const sockaddr_in* local);
   // Frees the request, shuts the connection down both ways and closes it.
   ~HTTPDoc();
@@ -91,7 +97,7 @@ class HTTPDoc {
   // Formats (at most 32,767 characters) and sends. SendBinaryToHost's result, or 1.
   int SendToHost(int caller, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Sends the bytes (after any waiting header lines). The count sent; 0 or -1 on failure; 1 when
-  // the exchange has no socket.
+  // the exchange has no connection.
   int SendBinaryToHost(const void* bytes, int length);
   // 0 found; otherwise the list's Find result with both outputs empty.
   int GetStatusDescription(char* definition, int definitionSize, char* description,
@@ -109,6 +115,8 @@ class HTTPDoc {
   const char* UserName() const { return userName_; }
   const char* RequestText() const { return request_; }
   int RequestSize() const { return requestSize_; }
+  // True when the connection is encrypted (links back to this server then name https).
+  bool Secure() const { return connection_ != nullptr && connection_->Secure(); }
 
  private:
   // The document road of Reply: the file under the document home, or 403 / 404.
@@ -127,7 +135,7 @@ class HTTPDoc {
 
   // Fields, in the order the exchange's record keeps them.
   HULM* server_ = nullptr;
-  int socket_ = -1;
+  std::unique_ptr<platform::Connection> connection_;  // null when there is none
   char* request_ = nullptr;
   std::int32_t requestSize_ = 0;
   sockaddr_in peer_ = {};

@@ -1,7 +1,5 @@
 // The CGI road's last step: the program runs with the arguments text as its one argument, and
 // everything it writes reaches the browser as soon as it is written, byte for byte.
-#include <sys/socket.h>
-
 #include <memory>
 
 #include "platform/Process.h"
@@ -41,10 +39,10 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
     // The output moves from the program's pipe to the browser's socket inside the system, as it
     // arrives. A browser that went away gets nothing more, but the program still runs to its end:
     // what it writes then is read and dropped.
-    bool browserGone = socket_ == -1 || !FlushOutput();
+    bool browserGone = connection_ == nullptr || !FlushOutput();
     while (!browserGone) {
       std::size_t tried = 0;
-      const long n = program.RelayOutput(socket_, kRelayBuffer, tried);
+      const long n = connection_->RelayOutput(program, kRelayBuffer, tried);
       if (n >= 0) {
         if (n == 0) break;
         continue;
@@ -59,7 +57,7 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
     } else {
       // The program's output has ended, and with it the response: the browser sees the end now,
       // while the program may still be winding down.
-      shutdown(socket_, SHUT_WR);
+      connection_->EndOutput();
     }
     lm = __LINE__;
     program.Wait();

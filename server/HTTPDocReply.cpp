@@ -220,18 +220,20 @@ int HTTPDoc::SendFileBody(platform::ReadOnlyFile& file) {
 
   // The header waits in the socket for the first file bytes.
   const int headerLength = static_cast<int>(output_.size());
-  if (platform::SendGathered(socket_, output_, {}, true) < headerLength) {
+  if (connection_ == nullptr || connection_->SendGathered(output_, {}, true) < headerLength) {
     output_.clear();
     LogSendFailure(headerLength);
     return 0;
   }
   output_.clear();
+  std::uint64_t offset = 0;
   while (left > 0) {
-    const long sent = file.SendTo(socket_, left);
+    const long sent = connection_->SendFile(file, offset, left);
     if (sent <= 0) {
       if (sent < 0) LogSendFailure(static_cast<int>(left > 0x7fffffff ? 0x7fffffff : left));
       break;
     }
+    offset += static_cast<std::uint64_t>(sent);
     left -= static_cast<std::uint64_t>(sent);
   }
   return 0;

@@ -1,6 +1,5 @@
 // The exchange object's life and its first stage: reading the request and taking it apart.
-#include <sys/socket.h>
-#include <sys/time.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +25,14 @@ constexpr auto kRefusalPause = std::chrono::milliseconds(3000);
 
 constexpr const char* kShutdownMethod = "HULMKillService";
 
+// The socket as a plain connection; null (and the socket closed) when there is no memory for it.
+std::unique_ptr<platform::Connection> PlainConnection(int socket) {
+  if (socket == -1) return nullptr;
+  std::unique_ptr<platform::Connection> connection(new (std::nothrow) platform::Connection(socket));
+  if (connection == nullptr) close(socket);
+  return connection;
+}
+
 bool IsLoopbackClient(const sockaddr_in& peer) {
   return peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
 }
@@ -33,7 +40,11 @@ bool IsLoopbackClient(const sockaddr_in& peer) {
 }  // namespace
 
 HTTPDoc::HTTPDoc(HULM* server, int socket, const sockaddr_in* peer, const sockaddr_in* local)
-    : server_(server), socket_(socket) {
+    : HTTPDoc(server, PlainConnection(socket), peer, local) {}
+
+HTTPDoc::HTTPDoc(HULM* server, std::unique_ptr<platform::Connection> connection,
+                 const sockaddr_in* peer, const sockaddr_in* local)
+    : server_(server), connection_(std::move(connection)) {
   playList_[0] = '\0';
   try {
     if (peer != nullptr) peer_ = *peer;
@@ -50,11 +61,7 @@ HTTPDoc::~HTTPDoc() {
     delete[] request_;
     request_ = nullptr;
     lm = __LINE__;
-    if (socket_ != -1) {
-      shutdown(socket_, SHUT_RDWR);
-      close(socket_);
-      socket_ = -1;
-    }
+    connection_.reset();
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
                          "Exception error caught in function HTTPDoc::~HTTPDoc(), LM:%d", lm);
@@ -104,8 +111,8 @@ int HTTPDoc::GetRequest() {
     request_ = nullptr;
     requestSize_ = 0;
 
-    timeval timeout{kReceiveTimeoutSeconds, 0};
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (connection_ == nullptr) return 1;
+    connection_->SetReceiveTimeout(kReceiveTimeoutSeconds);
 
     char buffer[kMaxRequestBytes + 1];
     std::size_t received = 0;
@@ -114,9 +121,8 @@ int HTTPDoc::GetRequest() {
     bool headerComplete = false;
     while (received < wanted) {
       lm = __LINE__;
-      const ssize_t n = recv(socket_, buffer + received, wanted - received, 0);
+      const long n = connection_->Receive(buffer + received, wanted - received);
       if (n < 0) {
-        if (errno == EINTR) continue;
         if (headerComplete) break;  // the body stopped coming: serve what arrived
         MainLog().LogError(__LINE__, kHTTPDocSource, lm,
                            "Error recieving request from client, rc = %d", errno);

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <string>
 
-#include "platform/FileTransfer.h"
 #include "runtime/TextHelpers.h"
 #include "server/HTTPDoc.h"
 #include "server/HTTPDocParser.h"
@@ -54,7 +53,7 @@ int HTTPDoc::SendToHost(int caller, const char* format, ...) {
 
 int HTTPDoc::SendBinaryToHost(const void* bytes, int length) {
   try {
-    if (socket_ == -1) {
+    if (connection_ == nullptr) {
       MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "Invalid client socket");
       return 1;
     }
@@ -72,16 +71,16 @@ int HTTPDoc::SendBinaryToHost(const void* bytes, int length) {
 long HTTPDoc::SendGathered(const void* bytes, std::size_t length) {
   const std::string_view body(static_cast<const char*>(bytes), bytes ? length : 0);
   const std::size_t waiting = output_.size();
-  const long sent = platform::SendGathered(socket_, output_, body);
+  const long sent = connection_->SendGathered(output_, body);
   output_.clear();
   if (sent < 0) return -1;
   return sent > static_cast<long>(waiting) ? sent - static_cast<long>(waiting) : 0;
 }
 
 bool HTTPDoc::FlushOutput() {
-  if (output_.empty() || socket_ == -1) return true;
+  if (output_.empty() || connection_ == nullptr) return true;
   const int length = static_cast<int>(output_.size());
-  const long sent = platform::SendGathered(socket_, output_, {});
+  const long sent = connection_->SendGathered(output_, {});
   output_.clear();
   if (sent < length) {
     LogSendFailure(length);
