@@ -3,7 +3,8 @@
 // ServiceRequest, then destroyed, which closes the connection. It belongs to that one thread.
 //
 // The road of a request, in the order the code takes it (and the order of this header):
-//   1. read      GetRequest, then taken apart by GetURLInfo / GetHeaderValue / IsCGI
+//   1. read      GetRequest, which takes the request apart once; GetURLInfo / GetHeaderValue /
+//                IsCGI then read the kept parts
 //   2. shutdown  the local "HULMKillService" request ends the process (ServiceRequest)
 //   3. gate      AuthenticationRequired, Authenticate                      (HTTPDocAuth.cpp)
 //   4. log       one request-log line                                      (Reply)
@@ -24,6 +25,7 @@
 #include <string_view>
 
 #include "platform/Connection.h"
+#include "server/HTTPDocParser.h"
 
 class HULM;
 namespace platform {
@@ -55,10 +57,12 @@ class HTTPDoc {
 
   // --- 1. Reading (HTTPDocRequest.cpp; the parsing itself is in HTTPDocParser.h) ---
   // Receives up to the blank line, then any body the header block announces with Content-Length,
-  // within kMaxRequestBytes and a read timeout. 0 a request is stored, or the peer closed first
-  // (nothing stored); 1 receive error, timeout before the header block ended, or no memory.
+  // within kMaxRequestBytes and a read timeout, and takes the stored text apart once. 0 a request
+  // is stored, or the peer closed first (nothing stored); 1 receive error, timeout before the
+  // header block ended, or no memory.
   int GetRequest();
-  // Any output may be null. 0 done; 1 no request text, or no space in it.
+  // Copies of the kept parts. Any output may be null. 0 done; 1 no request text, or no space in it
+  // (then the parsing error is logged on every call).
   int GetURLInfo(char* method, int methodSize, char* url, int urlSize, char* protocol,
                  int protocolSize, char* body, int bodySize, char* rest, int restSize);
   // output holds the value (empty when absent); null when there is no request text.
@@ -138,6 +142,8 @@ class HTTPDoc {
   std::unique_ptr<platform::Connection> connection_;  // null when there is none
   char* request_ = nullptr;
   std::int32_t requestSize_ = 0;
+  RequestParts parts_;       // views into request_, set by GetRequest
+  bool partsValid_ = false;  // false: no request text, or one without a space
   sockaddr_in peer_ = {};
   sockaddr_in local_ = {};
   char userName_[64] = {};

@@ -110,6 +110,8 @@ int HTTPDoc::GetRequest() {
     delete[] request_;
     request_ = nullptr;
     requestSize_ = 0;
+    parts_ = RequestParts{};
+    partsValid_ = false;
 
     if (connection_ == nullptr) return 1;
     connection_->SetReceiveTimeout(kReceiveTimeoutSeconds);
@@ -164,6 +166,8 @@ int HTTPDoc::GetRequest() {
     }
     std::memcpy(request_, buffer, received + 1);
     requestSize_ = static_cast<std::int32_t>(received + 1);
+    // The parts are views into the stored text: every later stage reads them, none splits again.
+    partsValid_ = SplitRequest(request_, parts_);
     return 0;
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
@@ -180,17 +184,16 @@ int HTTPDoc::GetURLInfo(char* method, int methodSize, char* url, int urlSize, ch
       if (buffer != nullptr && size > 0) buffer[0] = '\0';
     }
     if (request_ == nullptr) return 1;
-    RequestParts parts;
-    if (!SplitRequest(request_, parts)) {
+    if (!partsValid_) {
       MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
                          "Parsing error while getting url info, text is '%s'", request_);
       return 1;
     }
-    if (method != nullptr) CopyToBuffer(method, methodSize, parts.method);
-    if (url != nullptr) CopyToBuffer(url, urlSize, parts.url);
-    if (protocol != nullptr) CopyToBuffer(protocol, protocolSize, parts.protocol);
-    if (rest != nullptr) CopyToBuffer(rest, restSize, parts.rest);
-    if (body != nullptr) CopyToBuffer(body, bodySize, parts.body);
+    if (method != nullptr) CopyToBuffer(method, methodSize, parts_.method);
+    if (url != nullptr) CopyToBuffer(url, urlSize, parts_.url);
+    if (protocol != nullptr) CopyToBuffer(protocol, protocolSize, parts_.protocol);
+    if (rest != nullptr) CopyToBuffer(rest, restSize, parts_.rest);
+    if (body != nullptr) CopyToBuffer(body, bodySize, parts_.body);
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
                          "Exception error caught in function HTTPDoc::GetURLInfo()");
