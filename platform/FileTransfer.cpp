@@ -71,6 +71,12 @@ bool ReadOnlyFile::Open(std::string_view path) {
   return true;
 }
 
+bool ReadOnlyFile::Seek(std::uint64_t offset) {
+  // off_t is 64 bits here, so parts of files past 4 GiB are reached.
+  static_assert(sizeof(off_t) == 8);
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
 long ReadOnlyFile::Read(void* buffer, std::size_t size) {
   for (;;) {
     const ssize_t n = ::read(fd_, buffer, size);

@@ -23,6 +23,8 @@ class ReadOnlyFile {
   // Opens the file (internal path). False when it is missing, not a regular file or not readable.
   bool Open(std::string_view path);
   std::uint64_t Size() const { return size_; }
+  // Moves the current position to `offset` bytes from the start. False on failure.
+  bool Seek(std::uint64_t offset);
   // Reads from the current position; bytes read, 0 at the end, -1 on error.
   long Read(void* buffer, std::size_t size);
   // The open descriptor (-1 when closed), for the connection that sends the file (Connection.h).

@@ -28,6 +28,7 @@
 #include "server/HTTPDocParser.h"
 
 class HULM;
+struct ByteRangeAnswer;
 namespace platform {
 class ReadOnlyFile;
 }
@@ -109,7 +110,9 @@ class HTTPDoc {
   // Status line and the fixed header lines into the output buffer (sent with the body). type
   // and subtype may be null; a type alone is looked up as a file name or extension. The length
   // is 64-bit: media files pass 2 GiB. 0.
-  int SendHeader(std::int64_t contentLength, int code, const char* type, const char* subtype);
+  // contentRange, when given, is the value of a Content-Range line that follows the others.
+  int SendHeader(std::int64_t contentLength, int code, const char* type, const char* subtype,
+                 const char* contentRange = nullptr);
   // Content-Type of a file name or bare extension from the MIME table; output empty when none. 0.
   int GetInfoType(const char* name, char* output, int size);
   // The bare 401 challenge, or the error page for any other code. 0.
@@ -127,8 +130,14 @@ class HTTPDoc {
   int ReplyDocument(const char* document);
   // The CGI road of Reply: the access checks, the arguments text, then the program or playlist.
   int ReplyCGI(const char* url, const char* query, const char* extra);
-  // Sends the open file after the waiting header lines, straight from the file.
-  int SendFileBody(platform::ReadOnlyFile& file);
+  // The answer to the request's Range and If-Range headers for a document of `total` bytes.
+  ByteRangeAnswer RequestedRange(std::uint64_t total);
+  // The status line, headers and body of an open document: 200 whole, 206 with the one range
+  // asked for, or 416 without a body.
+  void SendDocument(platform::ReadOnlyFile& file, const char* path);
+  // Sends `count` bytes of the open file from `offset` after the waiting header lines: every byte
+  // of a document leaves through here. 0.
+  int SendFileBody(platform::ReadOnlyFile& file, std::uint64_t offset, std::uint64_t count);
   // Sends what the output buffer holds. False when the send failed.
   bool FlushOutput();
   // The log line of a send to the browser that failed after trying `length` bytes (errno set).

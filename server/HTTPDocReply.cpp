@@ -2,6 +2,7 @@
 // access checks) or the document road (the file under the document home, 403 or 404).
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 
 #include "platform/FileTransfer.h"
 #include "runtime/TextHelpers.h"
+#include "server/ByteRange.h"
 #include "server/HTTPDoc.h"
 #include "server/HULM.h"
 
@@ -199,13 +201,50 @@ int HTTPDoc::ReplyDocument(const char* url) {
     HTTPError(404);
     return 1;
   }
-  SendHeader(static_cast<std::int64_t>(file.Size()), 200, filePath.c_str(), nullptr);
-  SendFileBody(file);
+  SendDocument(file, filePath.c_str());
   return 0;
 }
 
-int HTTPDoc::SendFileBody(platform::ReadOnlyFile& file) {
-  std::uint64_t left = file.Size();
+ByteRangeAnswer HTTPDoc::RequestedRange(std::uint64_t total) {
+  char value[1024];
+  // The server hands out no validator (no ETag, no Last-Modified), so no If-Range can match one:
+  // a client that asks on that condition gets the whole document.
+  if (GetHeaderValue("If-Range", value, sizeof value) != nullptr && value[0] != '\0') return {};
+  if (GetHeaderValue("Range", value, sizeof value) == nullptr) return {};
+  return ParseByteRange(value, total);
+}
+
+void HTTPDoc::SendDocument(platform::ReadOnlyFile& file, const char* path) {
+  const std::uint64_t total = file.Size();
+  const ByteRangeAnswer range = RequestedRange(total);
+  char contentRange[96];
+  switch (range.kind) {
+    case ByteRangeAnswer::Kind::kUnsatisfiable:
+      std::snprintf(contentRange, sizeof contentRange, "bytes */%llu",
+                    static_cast<unsigned long long>(total));
+      SendHeader(0, 416, nullptr, nullptr, contentRange);
+      return;
+    case ByteRangeAnswer::Kind::kPart:
+      std::snprintf(contentRange, sizeof contentRange, "bytes %llu-%llu/%llu",
+                    static_cast<unsigned long long>(range.first),
+                    static_cast<unsigned long long>(range.last),
+                    static_cast<unsigned long long>(total));
+      SendHeader(static_cast<std::int64_t>(range.Length()), 206, path, nullptr, contentRange);
+      SendFileBody(file, range.first, range.Length());
+      return;
+    case ByteRangeAnswer::Kind::kWhole:
+      SendHeader(static_cast<std::int64_t>(total), 200, path, nullptr);
+      SendFileBody(file, 0, total);
+      return;
+  }
+}
+
+int HTTPDoc::SendFileBody(platform::ReadOnlyFile& file, std::uint64_t offset, std::uint64_t count) {
+  std::uint64_t left = count;
+  if (offset != 0 && !file.Seek(offset)) {
+    FlushOutput();
+    return 0;
+  }
   if (left <= kGatheredFileLimit) {
     char bytes[kGatheredFileLimit];
     std::size_t got = 0;

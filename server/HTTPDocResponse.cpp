@@ -119,7 +119,8 @@ int HTTPDoc::GetStatusDescription(char* definition, int definitionSize, char* de
   }
 }
 
-int HTTPDoc::SendHeader(std::int64_t contentLength, int code, const char* type, const char* subtype) {
+int HTTPDoc::SendHeader(std::int64_t contentLength, int code, const char* type, const char* subtype,
+                        const char* contentRange) {
   try {
     char definition[1024];
     char description[1024];
@@ -151,6 +152,9 @@ int HTTPDoc::SendHeader(std::int64_t contentLength, int code, const char* type, 
         MainLog().LogWarning(__LINE__, kHTTPDocSource, __LINE__,
                              "Unable to locate MIME type for '%s'", type);
       }
+    }
+    if (contentRange != nullptr) {
+      add(std::snprintf(line, sizeof line, "Content-Range: %s\r\n", contentRange));
     }
     output_ += "\r\n";
   } catch (...) {

@@ -46,8 +46,8 @@ TEST_F(Documents, RootGivesTheDefaultDocumentWithEveryHeaderInOrder) {
       << Head(response);
   EXPECT_EQ(response.Body(), page);
 
-  // HEAD is answered like GET, body included; a Range header changes nothing.
-  const RawResponse head = Ask("HEAD / HTTP/1.1\r\nRange: bytes=0-9\r\n\r\n");
+  // HEAD is answered like GET, body included.
+  const RawResponse head = Ask("HEAD / HTTP/1.1\r\n\r\n");
   EXPECT_TRUE(std::regex_match(Head(head), DocumentHeader(page.size(), "text/html")));
   EXPECT_EQ(head.Body(), page);
 }
