@@ -9,6 +9,7 @@
 #include "admin/AdminPages.h"
 #include "admin/LibraryWalk.h"
 #include "admin/ThumbnailJobs.h"
+#include "pages/GalleryGeometry.h"
 #include "platform/TextFile.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
@@ -17,19 +18,9 @@
 namespace {
 
 constexpr const char* kThumbnailsSource = "BuildThumbnails";
-constexpr int kDefaultWidth = 320;
-constexpr int kDefaultHeight = 240;
 
 // The image types of the settings, upper-cased, for the whole run.
 ConfigEntry* imageTypes = nullptr;
-
-// A thumbnail size from the settings; absent, empty, zero or otherwise unusable gives the default.
-int ThumbnailSize(const char* key, int fallback) {
-  char value[1024];
-  if (Admin().settings->FindFirst_A(key, value, sizeof value) != CFG_OK) return fallback;
-  const int size = std::atoi(value);
-  return size > 0 ? size : fallback;
-}
 
 std::string UpperCase(std::string name) {
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -130,8 +121,9 @@ int BuildThumbnails() {
         return 1;
       }
     }
-    const int width = ThumbnailSize("ThumbnailWidth", kDefaultWidth);
-    const int height = ThumbnailSize("ThumbnailHeight", kDefaultHeight);
+    const GalleryGeometry geometry = ReadGalleryGeometry(Admin().settings);
+    const int width = geometry.width;
+    const int height = geometry.height;
     if (imageTypes) Admin().settings->DestroyEnteries(imageTypes);
     imageTypes = Admin().settings->LoadEnteries("Image", CFG_CASE_UPPER);
 

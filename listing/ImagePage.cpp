@@ -2,13 +2,13 @@
 
 #include <strings.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "listing/ListingState.h"
 #include "listing/ListingText.h"
+#include "pages/GalleryGeometry.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/thumbnail/Thumbnail.h"
@@ -18,36 +18,6 @@ namespace {
 constexpr const char* kImageSource = "ImagePage";
 constexpr std::size_t kPathBuffer = 1024;
 constexpr int kResultBufferOverflow = 2100;
-
-struct Geometry {
-  int width = 320;
-  int height = 240;
-  int rows = 2;
-  int columns = 3;
-  std::int64_t PerPage() const { return std::int64_t(rows) * columns; }
-};
-
-// A geometry key's value read as its leading decimal integer; absent, empty, not a number, zero
-// or negative gives the default.
-int GeometryValue(const char* key, int fallback) {
-  Config* settings = Listing().settings;
-  char value[1024] = {};
-  if (!settings || settings->FindFirst_A(key, value, sizeof value) != 0) return fallback;
-  long long number = 0;
-  const char* digit = value;
-  for (; *digit >= '0' && *digit <= '9' && number <= INT_MAX; ++digit) number = number * 10 + (*digit - '0');
-  if (digit == value || number <= 0) return fallback;
-  return number > INT_MAX ? INT_MAX : static_cast<int>(number);
-}
-
-Geometry ReadGeometry() {
-  Geometry g;
-  g.width = GeometryValue("ThumbnailWidth", g.width);
-  g.height = GeometryValue("ThumbnailHeight", g.height);
-  g.rows = GeometryValue("ThumbnailRows", g.rows);
-  g.columns = GeometryValue("ThumbnailColumns", g.columns);
-  return g;
-}
 
 // Whole pages for the count, the last one possibly short.
 std::int64_t PagesFor(std::int64_t count, std::int64_t perPage) {
@@ -125,7 +95,7 @@ int GetImageFileName(char* name, int nameSize, char* thumbName, int thumbNameSiz
 
 int GetImageCount(const char* folderPath, int& imageCount, int& pageCount, int& pageNumber) {
   try {
-    const Geometry g = ReadGeometry();
+    const GalleryGeometry g = ReadGalleryGeometry(Listing().settings);
     imageCount = 0;
     char name[1024], thumb[1024];
     for (int found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width, g.height, 1,
@@ -147,7 +117,7 @@ int GetImageCount(const char* folderPath, int& imageCount, int& pageCount, int& 
 int GetImagePage(const char* folderPath, const char* imageName) {
   try {
     if (!folderPath || !imageName) return 1;
-    const Geometry g = ReadGeometry();
+    const GalleryGeometry g = ReadGalleryGeometry(Listing().settings);
     std::string encoded(folderPath);
     std::string decoded(encoded.size() + 1, '\0');
     if (TranslateCGIInput(encoded.data(), decoded.data(), 1) != 0) return 1;
@@ -226,7 +196,7 @@ int BuildPage(const char* folderPath, int rows, int columns, int width, int heig
 
 int _tmain(const char* relativePath, int pageNumber) {
   try {
-    const Geometry g = ReadGeometry();
+    const GalleryGeometry g = ReadGalleryGeometry(Listing().settings);
     if (pageNumber == 0) pageNumber = 1;
     std::string folder, documents;
     if (!JoinDocumentPath(relativePath, folder) || !JoinDocumentPath(nullptr, documents)) {

@@ -1,6 +1,5 @@
 #include "listing/RequestRouting.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "listing/ListingState.h"
 #include "listing/ListingText.h"
 #include "listing/PageFrame.h"
+#include "pages/GalleryGeometry.h"
 #include "platform/TextFile.h"
 #include "runtime/DisplaySettings.h"
 #include "runtime/InstallPaths.h"
@@ -33,17 +33,14 @@ std::string Argument(const char* name, const char* query) {
   return value;
 }
 
-// The leading decimal integer of a value, 0 when it starts with no digit.
-int LeadingNumber(const std::string& value) {
-  if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return 0;
-  return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
-}
+// A gallery page number past this is past the last page of any folder: it shows page 1.
+constexpr int kMaxPageNumber = 1000000;
 
 // IMAGE= names the image whose gallery page is shown; otherwise PAGE= holds the number.
 int PageNumber(const std::string& folderPath, const char* query) {
   const std::string image = Argument("IMAGE=", query);
   if (!image.empty()) return GetImagePage(folderPath.c_str(), image.c_str());
-  return LeadingNumber(Argument("PAGE=", query));
+  return LeadingNumber(Argument("PAGE=", query), kMaxPageNumber);
 }
 
 // The help page: a help document below the document folder, never outside it.

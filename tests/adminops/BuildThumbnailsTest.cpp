@@ -121,6 +121,15 @@ TEST_F(BuildThumbnailsTest, SizeFromTheSettingsWithDefaultsForMissingOrZero) {
   }
 }
 
+TEST_F(BuildThumbnailsTest, SizeReadAsTheGalleryReadsIt) {
+  // The gallery asks for the thumbnails under these names: the builder must make the same ones.
+  site_.WriteSettings({}, {"ThumbnailWidth", "ThumbnailHeight"},
+                      "ThumbnailWidth = \"+200\"\nThumbnailHeight = \"999999999999\"\n");
+  site_.Reload();
+  Build();
+  EXPECT_FALSE(Named(Thumbnails("Media/Photos"), "_200x4096_b.jpg").empty());
+}
+
 TEST_F(BuildThumbnailsTest, MissingMediaRootKeyStopsBeforeTheWalk) {
   site_.WriteSettings({}, {"MediaRoot"});
   site_.Reload();

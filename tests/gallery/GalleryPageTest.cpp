@@ -115,6 +115,20 @@ TEST_F(GalleryTest, GeometryValuesThatAreNotNumbersFallBack) {
   EXPECT_TRUE(Has(absent, "_320x240_pic01.jpg"));
 }
 
+TEST_F(GalleryTest, HugeGeometryValuesAreBoundedAndAPlusSignIsANumber) {
+  AddPictures(7);
+  // Columns and rows of 2^31 - 1 once made every page count through billions of empty cells.
+  site_.WriteSettings({}, {"ThumbnailRows", "ThumbnailColumns", "ThumbnailWidth"},
+                      "ThumbnailRows = \"2147483647\"\nThumbnailColumns = \"2147483647\"\n"
+                      "ThumbnailWidth = \"+200\"\n");
+  const std::string page = Page("/Media/Photos&PAGE=99999999999");
+  EXPECT_EQ(Rows(page), 1);
+  EXPECT_EQ(Cells(page), 7);
+  EXPECT_TRUE(Has(page, "    <b>Page 1</b>\n"));
+  // "+200" is 200 for the gallery as for the thumbnail builder.
+  EXPECT_TRUE(Has(page, "_200x240_pic01.jpg"));
+}
+
 TEST_F(GalleryTest, OnlyPictureFilesCount) {
   AddPictures(2);
   site_.Folder("Media/Photos/holiday.jpg");              // a folder, not a picture
