@@ -241,11 +241,11 @@ void HTTPDoc::SendDocument(platform::ReadOnlyFile& file, const char* path) {
 
 int HTTPDoc::SendFileBody(platform::ReadOnlyFile& file, std::uint64_t offset, std::uint64_t count) {
   std::uint64_t left = count;
-  if (offset != 0 && !file.Seek(offset)) {
-    FlushOutput();
-    return 0;
-  }
   if (left <= kGatheredFileLimit) {
+    if (offset != 0 && !file.Seek(offset)) {
+      FlushOutput();
+      return 0;
+    }
     char bytes[kGatheredFileLimit];
     std::size_t got = 0;
     while (got < left) {
@@ -265,7 +265,6 @@ int HTTPDoc::SendFileBody(platform::ReadOnlyFile& file, std::uint64_t offset, st
     return 0;
   }
   output_.clear();
-  std::uint64_t offset = 0;
   while (left > 0) {
     const long sent = connection_->SendFile(file, offset, left);
     if (sent <= 0) {
