@@ -35,7 +35,7 @@ const TextDefault kTextDefaults[] = {
     {DISPLAY_FIELD(MediaRoot), "Media"},
     {DISPLAY_FIELD(HomeFolder), ""},
     {DISPLAY_FIELD(StripExtension), "yes"},
-    {DISPLAY_FIELD(EnableDownload), "no"},
+    {DISPLAY_FIELD(EnableDownload), "yes"},
     {DISPLAY_FIELD(IconFolder), "/NA/icons/Folder.gif"},
     {DISPLAY_FIELD(IconPicture), "/NA/icons/Camera.gif"},
     {DISPLAY_FIELD(IconFolderOpen), "/NA/icons/FolderOpen.gif"},
@@ -52,13 +52,16 @@ constexpr std::uint32_t kDefaultThumbnailWidth = 320;
 constexpr std::uint32_t kDefaultThumbnailRows = 4;
 constexpr std::uint32_t kDefaultThumbnailColumns = 3;
 
-const char* const kDefaultFileTypes[] = {".asf", ".avi", ".doc", ".m3u", ".mp3", ".mpeg",
-                                         ".mpg", ".ra",  ".rm",  ".txt", ".wav", ".wax",
-                                         ".wma", ".wmv", ".wvx", ".xls"};
-const char* const kDefaultStreaming[] = {".mpeg", ".mpg", ".wmv", ".avi",
-                                         ".mp3",  ".wma", ".ra",  ".asf"};
+const char* const kDefaultFileTypes[] = {
+    ".3gp", ".aac", ".asf", ".avi", ".doc", ".flac", ".m2ts", ".m3u", ".m4a", ".m4v", ".mkv",
+    ".mov", ".mp3", ".mp4", ".mpeg", ".mpg", ".mts", ".oga", ".ogg", ".ogv", ".opus", ".ra", ".rm",
+    ".txt", ".wav", ".wax", ".webm", ".wma", ".wmv", ".wvx", ".xls"};
+const char* const kDefaultStreaming[] = {
+    ".mpeg", ".mpg", ".wmv", ".avi", ".mp3", ".wma", ".ra", ".asf", ".mp4", ".m4v", ".mov", ".webm",
+    ".mkv", ".ogv", ".3gp", ".mts", ".m2ts", ".flac", ".m4a", ".aac", ".opus", ".oga", ".ogg"};
 // The only image types the system supports; also the order in which album art is searched.
-const char* const kSupportedImageTypes[] = {".bmp", ".jpeg", ".jpg", ".png", ".tif", ".tiff"};
+const char* const kSupportedImageTypes[] = {
+    ".bmp", ".jpeg", ".jpg", ".png", ".tif", ".tiff", ".webp", ".avif", ".heic", ".heif"};
 
 struct IconDefault {
   const char* extension;
@@ -78,6 +81,26 @@ const IconDefault kDefaultIcons[] = {
     {".tiff", "/NA/icons/Camera.gif"},     {".doc", "/NA/icons/Document.gif"},
     {".txt", "/NA/icons/Document.gif"},    {".xls", "/NA/icons/Spreadsheet.gif"},
     {".unknown", "/NA/icons/UnknownDoc.gif"},
+    // The types of today's phones and cameras.
+    {".flac", "/NA/icons/Music.gif"},
+    {".m4a", "/NA/icons/Music.gif"},
+    {".aac", "/NA/icons/Music.gif"},
+    {".opus", "/NA/icons/Music.gif"},
+    {".oga", "/NA/icons/Music.gif"},
+    {".ogg", "/NA/icons/Music.gif"},
+    {".mp4", "/NA/icons/Movie.gif"},
+    {".m4v", "/NA/icons/Movie.gif"},
+    {".mov", "/NA/icons/Movie.gif"},
+    {".webm", "/NA/icons/Movie.gif"},
+    {".mkv", "/NA/icons/Movie.gif"},
+    {".ogv", "/NA/icons/Movie.gif"},
+    {".3gp", "/NA/icons/Movie.gif"},
+    {".mts", "/NA/icons/Movie.gif"},
+    {".m2ts", "/NA/icons/Movie.gif"},
+    {".webp", "/NA/icons/Camera.gif"},
+    {".avif", "/NA/icons/Camera.gif"},
+    {".heic", "/NA/icons/Camera.gif"},
+    {".heif", "/NA/icons/Camera.gif"},
 };
 
 DisplaySettingsWriterHooks gHooks;

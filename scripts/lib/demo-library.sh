@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo's sample library, made on this computer with ImageMagick, sox and ffmpeg (nothing is
 # downloaded): albums of photographs of camera size in every picture format the gallery shows,
-# music folders with album art, notes and their own page texts, short video clips, a folder whose
+# music folders with album art, notes and their own page texts, short video clips (a phone's MP4
+# among them), FLAC and WebP, a folder whose
 # name holds "&" and an apostrophe, and a folder that the default Omit value ("INCOMPLETE") hides.
 #
 #   scripts/lib/demo-library.sh MEDIA_ROOT      (an installation's htdocs/Media)
@@ -82,6 +83,8 @@ demo_coast_album() {
     "$album/Old Harbour Map.tif" -sepia-tone 70% -compress LZW
   demo_picture 2400 800 41 '#ff9966-#5b3a8c' '#2f5f7a-#0b2436' 'Sunset Panorama' \
     "$album/Sunset Panorama.bmp" -type TrueColor
+  # WebP, as phones and web pages save pictures today.
+  demo_photo 2400 1600 47 '#bde0fe-#ffffff' '#7a9e7e-#31493c' 'Rock Pool' "$album/Rock Pool.webp"
   # GIF is not a gallery type; the album's notes show it, as notes may hold any HTML.
   demo_picture 800 600 43 '#ffffff-#88ccff' '#2f5f7a-#0b2436' 'Signal Flags' \
     "$album/Signal Flags.gif" -colors 32
@@ -140,10 +143,18 @@ CONF
     -c:v msmpeg4v2 -q:v 6 -c:a libmp3lame -b:a 96k
   demo_clip "mandelbrot=size=320x240:rate=25" 4 330 "$root/Video/Test Patterns/Mandelbrot Zoom.wmv" \
     -c:v wmv2 -q:v 8 -c:a wmav2 -b:a 64k
+  # Today's formats: lossless audio, and a phone's video with its index (moov) at the end, as a
+  # phone writes it while recording, which a player can only start by asking for byte ranges.
+  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi \
+    -i "aevalsrc='0.3*sin(2*PI*t*523.25)*exp(-3*mod(t,0.5))+0.2*sin(2*PI*t*784)*exp(-3*mod(t+0.25,0.5))':s=44100:d=5" \
+    -ac 2 -c:a flac "$root/Music/Field Recordings/Wind Chimes.flac"
+  mkdir -p "$root/Video/Phone Clips"
+  demo_clip "testsrc2=size=640x360:rate=30" 5 440 "$root/Video/Phone Clips/Harbour Walk.mp4" \
+    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 96k
   cat >"$root/Welcome.txt" <<'TEXT'
 Welcome to the Hulm demo library. Everything here was made on this computer when the demo
 started: Photos (two albums and a hidden one), Music (an album with its own page texts, and
-field recordings) and Video (test patterns). The search button finds any of them by name.
+field recordings, one of them FLAC) and Video (test patterns, and a phone's MP4). The search button finds any of them by name.
 TEXT
 }
 

@@ -100,6 +100,10 @@ TEST_F(DisplaySetupTest, TheFormShowsTheCurrentSettingsEscaped) {
            "                <option>.png</option>\n"
            "                <option>.tif</option>\n"
            "                <option>.tiff</option>\n"
+           "                <option>.webp</option>\n"
+           "                <option>.avif</option>\n"
+           "                <option>.heic</option>\n"
+           "                <option>.heif</option>\n"
            "              </select>\n",
            "name=\"ThumbnailRows\" size=\"6\" value=\"5\">",
            "      <form method=\"POST\" action=\"MervaneConfig.exe?PAGE=DISPLAY_SETUP\">\n"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the demo library in a temporary folder and checks that it holds what the demo promises:
-# photographs of camera size in each gallery format (one portrait, one greyscale), a palette GIF,
-# real MP3, WAV and video files of a few seconds, album art, notes, a folder's own page texts, a
-# folder named with "&" and an apostrophe, and a folder the default Omit value hides. A second run
-# leaves the library as it is.
+# photographs of camera size in each gallery format (one portrait, one greyscale, one WebP), a
+# palette GIF, real MP3, WAV, FLAC and video files of a few seconds (an MP4 with its index at the
+# end), album art, notes, a folder's own page texts, a folder named with "&" and an apostrophe,
+# and a folder the default Omit value hides. A second run leaves the library as it is.
 #
 #   demo-library-test.sh REPOSITORY
 set -uo pipefail
@@ -47,6 +47,7 @@ picture "$coast/Lighthouse.png" PNG 3
 picture "$coast/Old Harbour Map.tif" TIFF 2
 picture "$coast/Sunset Panorama.bmp" BMP 1
 picture "$coast/Signal Flags.gif" GIF 0 palette
+picture "$coast/Rock Pool.webp" WEBP 3
 picture "$coast/ArtWork.jpg" JPEG 0
 picture "Photos/Anna & Tom's Garden Party/Garden Party 03.jpg" JPEG 1 portrait
 [ "$(ls "$media/Photos/Anna & Tom's Garden Party" | grep -c '\.jpg$')" -gt 12 ] ||
@@ -69,6 +70,13 @@ media "Music/Field Recordings/Rain on the Roof.wav" pcm_s16le 2 10
 media "Video/Test Patterns/Colour Bars.mpg" mpeg1video 2 10
 media "Video/Test Patterns/Counting Clock.avi" msmpeg4v2 2 10
 media "Video/Test Patterns/Mandelbrot Zoom.wmv" wmv2 2 10
+media "Music/Field Recordings/Wind Chimes.flac" flac 3 10
+media "Video/Phone Clips/Harbour Walk.mp4" h264 3 10
+# The phone clip keeps its index after the media data, as a phone writes it.
+phone="$media/Video/Phone Clips/Harbour Walk.mp4"
+moov=$(LC_ALL=C grep -obUa -m1 moov "$phone" | head -n1 | cut -d: -f1)
+mdat=$(LC_ALL=C grep -obUa -m1 mdat "$phone" | head -n1 | cut -d: -f1)
+[ -n "$moov" ] && [ -n "$mdat" ] && ((moov > mdat)) || fail "the MP4's index is not at its end"
 for clip in "$media"/Video/*/*; do
   (($(stat -c %s "$clip") < 2000000)) || fail "$clip is not small"
 done

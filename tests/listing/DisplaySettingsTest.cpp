@@ -60,14 +60,41 @@ std::string ExpectedDefaults(const std::string& imageLines) {
          "// Specify all the valid file types to display playable links to\n"
          "// -- User Setable --\n" +
          kRuleB +
-         "FileType = \".asf\"\nFileType = \".avi\"\nFileType = \".doc\"\nFileType = \".m3u\"\n"
-         "FileType = \".mp3\"\nFileType = \".mpeg\"\nFileType = \".mpg\"\nFileType = \".ra\"\n"
-         "FileType = \".rm\"\nFileType = \".txt\"\nFileType = \".wav\"\nFileType = \".wax\"\n"
-         "FileType = \".wma\"\nFileType = \".wmv\"\nFileType = \".wvx\"\nFileType = \".xls\"\n"
+         "FileType = \".3gp\"\n"
+         "FileType = \".aac\"\n"
+         "FileType = \".asf\"\n"
+         "FileType = \".avi\"\n"
+         "FileType = \".doc\"\n"
+         "FileType = \".flac\"\n"
+         "FileType = \".m2ts\"\n"
+         "FileType = \".m3u\"\n"
+         "FileType = \".m4a\"\n"
+         "FileType = \".m4v\"\n"
+         "FileType = \".mkv\"\n"
+         "FileType = \".mov\"\n"
+         "FileType = \".mp3\"\n"
+         "FileType = \".mp4\"\n"
+         "FileType = \".mpeg\"\n"
+         "FileType = \".mpg\"\n"
+         "FileType = \".mts\"\n"
+         "FileType = \".oga\"\n"
+         "FileType = \".ogg\"\n"
+         "FileType = \".ogv\"\n"
+         "FileType = \".opus\"\n"
+         "FileType = \".ra\"\n"
+         "FileType = \".rm\"\n"
+         "FileType = \".txt\"\n"
+         "FileType = \".wav\"\n"
+         "FileType = \".wax\"\n"
+         "FileType = \".webm\"\n"
+         "FileType = \".wma\"\n"
+         "FileType = \".wmv\"\n"
+         "FileType = \".wvx\"\n"
+         "FileType = \".xls\"\n"
          "\n"
          "StripExtension = \"yes\"\n"
          "\n"
-         "EnableDownload  = \"no\"\n"
+         "EnableDownload  = \"yes\"\n"
          "\n" +
          kRuleA + "// This section specifies the icon to display to the left of the link for each file type\n" +
          kRuleA +
@@ -99,6 +126,25 @@ std::string ExpectedDefaults(const std::string& imageLines) {
          "Icon.txt       = \"/NA/icons/Document.gif\"\n"
          "Icon.xls       = \"/NA/icons/Spreadsheet.gif\"\n"
          "Icon.unknown   = \"/NA/icons/UnknownDoc.gif\"\n"
+         "Icon.flac      = \"/NA/icons/Music.gif\"\n"
+         "Icon.m4a       = \"/NA/icons/Music.gif\"\n"
+         "Icon.aac       = \"/NA/icons/Music.gif\"\n"
+         "Icon.opus      = \"/NA/icons/Music.gif\"\n"
+         "Icon.oga       = \"/NA/icons/Music.gif\"\n"
+         "Icon.ogg       = \"/NA/icons/Music.gif\"\n"
+         "Icon.mp4       = \"/NA/icons/Movie.gif\"\n"
+         "Icon.m4v       = \"/NA/icons/Movie.gif\"\n"
+         "Icon.mov       = \"/NA/icons/Movie.gif\"\n"
+         "Icon.webm      = \"/NA/icons/Movie.gif\"\n"
+         "Icon.mkv       = \"/NA/icons/Movie.gif\"\n"
+         "Icon.ogv       = \"/NA/icons/Movie.gif\"\n"
+         "Icon.3gp       = \"/NA/icons/Movie.gif\"\n"
+         "Icon.mts       = \"/NA/icons/Movie.gif\"\n"
+         "Icon.m2ts      = \"/NA/icons/Movie.gif\"\n"
+         "Icon.webp      = \"/NA/icons/Camera.gif\"\n"
+         "Icon.avif      = \"/NA/icons/Camera.gif\"\n"
+         "Icon.heic      = \"/NA/icons/Camera.gif\"\n"
+         "Icon.heif      = \"/NA/icons/Camera.gif\"\n"
          "\n" +
          kRuleA + "// Global to all pages displayed\n// -- Omit is user setable, BackgroundImage is not --\n" +
          kRuleA +
@@ -120,8 +166,29 @@ std::string ExpectedDefaults(const std::string& imageLines) {
          "// -- User selectable (user can't add types that arent supported! --\n" +
          kRuleA + imageLines + "\n" + kRuleA +
          "// The following is a list of the file types that can be streamed\n" + kRuleA +
-         "Streaming = \".mpeg\"\nStreaming = \".mpg\"\nStreaming = \".wmv\"\nStreaming = \".avi\"\n"
-         "Streaming = \".mp3\"\nStreaming = \".wma\"\nStreaming = \".ra\"\nStreaming = \".asf\"\n"
+         "Streaming = \".mpeg\"\n"
+         "Streaming = \".mpg\"\n"
+         "Streaming = \".wmv\"\n"
+         "Streaming = \".avi\"\n"
+         "Streaming = \".mp3\"\n"
+         "Streaming = \".wma\"\n"
+         "Streaming = \".ra\"\n"
+         "Streaming = \".asf\"\n"
+         "Streaming = \".mp4\"\n"
+         "Streaming = \".m4v\"\n"
+         "Streaming = \".mov\"\n"
+         "Streaming = \".webm\"\n"
+         "Streaming = \".mkv\"\n"
+         "Streaming = \".ogv\"\n"
+         "Streaming = \".3gp\"\n"
+         "Streaming = \".mts\"\n"
+         "Streaming = \".m2ts\"\n"
+         "Streaming = \".flac\"\n"
+         "Streaming = \".m4a\"\n"
+         "Streaming = \".aac\"\n"
+         "Streaming = \".opus\"\n"
+         "Streaming = \".oga\"\n"
+         "Streaming = \".ogg\"\n"
          "\n" +
          kRuleA +
          "// Thumbnail configuration parameters. Specify thumb nail size and number of row and "
@@ -136,7 +203,8 @@ std::string ExpectedDefaults(const std::string& imageLines) {
 
 const std::string kAllImages =
     "Image = \".bmp\"\nImage = \".jpeg\"\nImage = \".jpg\"\nImage = \".png\"\nImage = \".tif\"\n"
-    "Image = \".tiff\"\n";
+    "Image = \".tiff\"\nImage = \".webp\"\nImage = \".avif\"\nImage = \".heic\"\n"
+    "Image = \".heif\"\n";
 
 // Each test writes into a folder of its own, which is the working folder while it runs.
 class DisplaySettingsTest : public ::testing::Test {
@@ -165,8 +233,8 @@ TEST_F(DisplaySettingsTest, DefaultsAreWrittenByteForByte) {
   ASSERT_EQ(DisplayPageSetDefaults(1), 0);
   ASSERT_EQ(WriteConfigFile(1), 0);
   EXPECT_EQ(Written(), WithCrLf(ExpectedDefaults(kAllImages)));
-  EXPECT_EQ(DisplayWorkingCopy().FileTypesWritten, 16);
-  EXPECT_EQ(DisplayWorkingCopy().ImageTypesWritten, 6);
+  EXPECT_EQ(DisplayWorkingCopy().FileTypesWritten, 31);
+  EXPECT_EQ(DisplayWorkingCopy().ImageTypesWritten, 10);
   EXPECT_FALSE(fs::exists(folder_ / "Mervane.cfg.new"));
 }
 

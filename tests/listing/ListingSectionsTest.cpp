@@ -38,8 +38,9 @@ std::string Row(const std::string& page, const std::string& marker) {
 }
 
 TEST_F(ListingSectionsTest, ListsPlayableAndOtherFilesAndHidesTheRest) {
-  // A second Omit line besides the written INCOMPLETE.
-  site_.WriteSettings({}, {}, "Omit = \"private\"\n");
+  // A second Omit line besides the written INCOMPLETE; no download column.
+  site_.WriteSettings([](DisplaySettings& s) { SetDisplayField(s.EnableDownload, "no"); }, {},
+                      "Omit = \"private\"\n");
   const std::string page = Music();
   // a.mp3 streams: check box, playlist links from icon and name.
   EXPECT_TRUE(Has(page, "          <td width=\"5%\"><input type=\"checkbox\" name=\"PL\" "

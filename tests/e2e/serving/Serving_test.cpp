@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/serving/ServingFixture.h"
@@ -202,4 +203,20 @@ TEST(ShutdownRequest, FromTheLoopbackAddressEndsTheServerWithZero) {
   EXPECT_NE(installation.ReadLog("HULM.log")
                 .find("Remote application shutdown requested. Application terminating."),
             std::string::npos);
+}
+
+TEST_F(Documents, TodaysMediaTypesGoOutWithTheirContentType) {
+  const std::pair<const char*, const char*> types[] = {
+      {"mp4", "video/mp4"},   {"m4v", "video/mp4"},    {"mov", "video/quicktime"},
+      {"webm", "video/webm"}, {"mkv", "video/x-matroska"}, {"ogv", "video/ogg"},
+      {"flac", "audio/flac"}, {"m4a", "audio/mp4"},    {"aac", "audio/aac"},
+      {"opus", "audio/ogg"},  {"oga", "audio/ogg"},    {"ogg", "audio/ogg"},
+      {"avif", "image/avif"}, {"heic", "image/heic"},  {"heif", "image/heif"},
+      {"webp", "image/webp"}, {"vtt", "text/vtt"},     {"mts", "video/mp2t"},
+  };
+  for (const auto& [extension, type] : types) {
+    const std::string name = std::string("today.") + extension;
+    ASSERT_TRUE(e2e::WriteFile(Installation().Path("htdocs/" + name), "x"));
+    EXPECT_EQ(Get("/" + name).Header("Content-Type"), type) << name;
+  }
 }
