@@ -2,10 +2,24 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "runtime/TextHelpers.h"
+
+namespace {
+
+// True when a zero byte in the first `length` bytes is followed by any other byte. The zeros
+// that padding decodes to end the text; one inside it would cut the password short, so that
+// "secret\0anything" passed as "secret".
+bool HoldsInnerZero(const char* bytes, int length) {
+  const char* end = bytes + (length > 0 ? length : 0);
+  const char* zero = std::find(bytes, end, '\0');
+  return std::any_of(zero, end, [](char c) { return c != '\0'; });
+}
+
+}  // namespace
 
 bool IsOpenPath(const char* url) {
   if (url == nullptr) return false;
@@ -26,10 +40,10 @@ bool SplitCredentials(const char* authorization, char* name, int nameSize, char*
   char value[kCredentialsSize];
   CopyToBuffer(value, sizeof value, authorization);
   char decoded[kCredentialsSize] = {};
-  Base64Decode(decoded, value);
+  const int written = Base64Decode(decoded, value);
 
   const char* colon = std::strchr(decoded, ':');
-  const bool found = colon != nullptr;
+  const bool found = colon != nullptr && !HoldsInnerZero(decoded, written);
   if (found) {
     CopyToBuffer(name, nameSize, std::string_view(decoded, colon - decoded));
     CopyToBuffer(password, passwordSize, colon + 1);

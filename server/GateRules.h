@@ -14,7 +14,8 @@ bool IsOpenPath(const char* url);
 
 // Decodes the value of an Authorization header (the scheme word before the first blank is skipped
 // unexamined) and splits it at its first colon. The name and the password are cut to fit their
-// buffers (63 characters for 64 bytes). False, with both outputs empty, when there is no colon.
+// buffers (63 characters for 64 bytes). False, with both outputs empty, when there is no colon
+// or the decoded text holds a zero byte before its end (credentials that would pass cut short).
 // The decoded text is wiped before returning; the caller wipes the password when done.
 bool SplitCredentials(const char* authorization, char* name, int nameSize, char* password,
                       int passwordSize);

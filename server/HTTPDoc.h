@@ -19,6 +19,7 @@
 // waiting when ServiceRequest returns is sent then. The bytes on the wire are unchanged by this.
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,7 +67,8 @@ class HTTPDoc {
   // (then the parsing error is logged on every call).
   int GetURLInfo(char* method, int methodSize, char* url, int urlSize, char* protocol,
                  int protocolSize, char* body, int bodySize, char* rest, int restSize);
-  // output holds the value (empty when absent); null when there is no request text.
+  // output holds the value of the header line of that name (empty when absent); null when there
+  // is no request text.
   char* GetHeaderValue(const char* name, char* output, int size);
   // url needs room for one more character: a URL ending in ".exe" gets "?" appended. The
   // position of the "?" starting the query, or null when the URL names no CGI program.
@@ -88,7 +90,8 @@ class HTTPDoc {
   // --- 5. CGI road (HTTPDocCGI.cpp) ---
   // Runs the program (internal path) with the arguments text as its one argument in the working
   // folder, relaying its output as it arrives. 0 ran; 1 a pipe or the process could not be made
-  // (nothing sent).
+  // (the error page is sent: 404 for a program that does not exist, 403 for a file that may not
+  // run, else 500).
   int ExecuteCGI(const char* path, const char* arguments, const char* workingFolder);
 
   // --- 5. Playlist (HTTPDocPlayList.cpp) ---
@@ -126,6 +129,11 @@ class HTTPDoc {
   bool Secure() const { return connection_ != nullptr && connection_->Secure(); }
 
  private:
+  // One receive that gives up at the deadline (-1 with errno EAGAIN, as a timed-out receive).
+  long ReceiveBefore(std::chrono::steady_clock::time_point deadline, char* buffer,
+                     std::size_t size);
+  // Answers 413 to a request that announced more than the request limit. True when it did.
+  bool RefuseOversizedRequest();
   // The document road of Reply: the file under the document home, or 403 / 404.
   int ReplyDocument(const char* document);
   // The CGI road of Reply: the access checks, the arguments text, then the program or playlist.
@@ -153,6 +161,7 @@ class HTTPDoc {
   std::int32_t requestSize_ = 0;
   RequestParts parts_;       // views into request_, set by GetRequest
   bool partsValid_ = false;  // false: no request text, or one without a space
+  std::size_t declaredSize_ = 0;  // header block plus announced body, when over the limit
   sockaddr_in peer_ = {};
   sockaddr_in local_ = {};
   char userName_[64] = {};

@@ -1,5 +1,6 @@
 // The CGI road's last step: the program runs with the arguments text as its one argument, and
 // everything it writes reaches the browser as soon as it is written, byte for byte.
+#include <cerrno>
 #include <memory>
 
 #include "platform/Process.h"
@@ -32,6 +33,9 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
                              rc);
           break;
       }
+      // The browser still gets an answer: a program that is not there is not found, a file that
+      // may not run is forbidden, anything else is the server's own failure.
+      HTTPError(rc == ENOENT || rc == ENOTDIR ? 404 : rc == EACCES ? 403 : 500);
       return 1;
     }
 

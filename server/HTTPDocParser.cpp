@@ -9,29 +9,53 @@
 
 namespace {
 
-constexpr std::string_view kBlankLine = "\r\n\r\n";
-
 bool IsWhite(char c) { return IsWhiteSpace(c); }
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t SkipWhiteFrom(std::string_view text, std::size_t at) {
   while (at < text.size() && IsWhite(text[at])) ++at;
   return at;
 }
 
-// Position of `needle` in `text` without regard to case, or npos.
-std::size_t FindNoCase(std::string_view text, std::string_view needle) {
-  if (needle.empty()) return 0;
-  auto it = std::search(text.begin(), text.end(), needle.begin(), needle.end(), [](char a, char b) {
-    return platform::FoldUpper(static_cast<unsigned char>(a)) ==
-           platform::FoldUpper(static_cast<unsigned char>(b));
-  });
-  return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
+// Where the line that starts at `at` ends (its carriage return or line feed), or the text's end.
+std::size_t LineEnd(std::string_view text, std::size_t at) {
+  const std::size_t end = text.find_first_of("\r\n", at);
+  return end == std::string_view::npos ? text.size() : end;
 }
+
+// A Content-Length beyond any request this server would read.
+constexpr std::size_t kBeyondAnyRequest = 1'000'000'001;
 
 }  // namespace
 
+std::size_t FindBlankLine(std::string_view text, std::size_t from, std::size_t* length) {
+  for (std::size_t at = text.find('\n', from); at != std::string_view::npos;
+       at = text.find('\n', at + 1)) {
+    std::size_t next = at + 1;
+    if (next < text.size() && text[next] == '\r') ++next;
+    if (next >= text.size() || text[next] != '\n') continue;
+    const std::size_t start = at > from && text[at - 1] == '\r' ? at - 1 : at;
+    if (length != nullptr) *length = next + 1 - start;
+    return start;
+  }
+  return std::string_view::npos;
+}
+
+std::string_view HeaderLines(std::string_view request) {
+  const std::size_t firstEnd = request.find('\n');
+  if (firstEnd == std::string_view::npos) return {};
+  const std::size_t blank = FindBlankLine(request);
+  // The blank line's own line ends belong to the last header line, up to its first line feed.
+  std::size_t end = request.size();
+  if (blank != std::string_view::npos) end = request.find('\n', blank) + 1;
+  if (end <= firstEnd + 1) return {};
+  return request.substr(firstEnd + 1, end - firstEnd - 1);
+}
+
 bool SplitRequest(std::string_view request, RequestParts& parts) {
   parts = RequestParts{};
+  parts.headers = HeaderLines(request);
   const std::size_t space = request.find(' ');
   if (space == std::string_view::npos) return false;
   const bool post = request.size() >= 5 && platform::EqualNoCase(request.substr(0, 5), "post ");
@@ -44,51 +68,47 @@ bool SplitRequest(std::string_view request, RequestParts& parts) {
   if (urlEnd >= request.size()) return true;
 
   const std::size_t protocolStart = SkipWhiteFrom(request, urlEnd + 1);
-  std::size_t protocolEnd = request.find('\r', protocolStart);
-  if (protocolEnd == std::string_view::npos) protocolEnd = request.size();
+  const std::size_t protocolEnd = LineEnd(request, protocolStart);
   parts.protocol = request.substr(protocolStart, protocolEnd - protocolStart);
   parts.rest = request.substr(protocolEnd);
   if (post) {
-    const std::size_t blank = request.find(kBlankLine, protocolStart);
+    const std::size_t blank = FindBlankLine(request, protocolStart);
     if (blank != std::string_view::npos) parts.body = request.substr(blank);
   }
   return true;
 }
 
-std::string_view FindHeaderValue(std::string_view request, std::string_view name) {
-  const std::size_t at = FindNoCase(request, name);
-  if (at == std::string_view::npos) return {};
-  const std::size_t colon = request.find(':', at);
-  if (colon == std::string_view::npos) return {};
-  const std::size_t start = SkipWhiteFrom(request, colon + 1);
-  std::size_t end = request.find('\r', start);
-  if (end == std::string_view::npos) end = request.size();
-  return request.substr(start, end - start);
+std::string_view FindHeaderValue(std::string_view headerLines, std::string_view name) {
+  for (std::size_t line = 0; line < headerLines.size();) {
+    const std::size_t end = LineEnd(headerLines, line);
+    const std::string_view text = headerLines.substr(line, end - line);
+    if (text.size() > name.size() && text[name.size()] == ':' &&
+        platform::EqualNoCase(text.substr(0, name.size()), name)) {
+      std::size_t start = name.size() + 1;
+      while (start < text.size() && IsBlankOrTab(text[start])) ++start;
+      return text.substr(start);
+    }
+    const std::size_t next = headerLines.find('\n', end);
+    if (next == std::string_view::npos) break;
+    line = next + 1;
+  }
+  return {};
 }
 
 std::size_t HeaderBlockLength(std::string_view received) {
-  const std::size_t blank = received.find(kBlankLine);
-  return blank == std::string_view::npos ? blank : blank + kBlankLine.size();
+  std::size_t length = 0;
+  const std::size_t blank = FindBlankLine(received, 0, &length);
+  return blank == std::string_view::npos ? blank : blank + length;
 }
 
 std::optional<std::size_t> DeclaredContentLength(std::string_view headerBlock) {
-  constexpr std::string_view kName = "content-length:";
-  for (std::size_t line = headerBlock.find("\r\n"); line != std::string_view::npos;
-       line = headerBlock.find("\r\n", line + 2)) {
-    const std::string_view header = headerBlock.substr(line + 2);
-    if (header.size() < kName.size() || !platform::EqualNoCase(header.substr(0, kName.size()), kName))
-      continue;
-    std::size_t at = kName.size();
-    while (at < header.size() && (header[at] == ' ' || header[at] == '\t')) ++at;
-    std::size_t value = 0, digits = 0;
-    for (; at < header.size() && std::isdigit(static_cast<unsigned char>(header[at])); ++at, ++digits) {
-      if (value > 1'000'000'000) return std::nullopt;  // beyond any request we would read
-      value = value * 10 + static_cast<std::size_t>(header[at] - '0');
-    }
-    if (digits == 0) return std::nullopt;
-    return value;
+  const std::string_view value = FindHeaderValue(HeaderLines(headerBlock), "Content-Length");
+  std::size_t length = 0, digits = 0;
+  for (; digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits])); ++digits) {
+    if (length < kBeyondAnyRequest) length = length * 10 + static_cast<std::size_t>(value[digits] - '0');
   }
-  return std::nullopt;
+  if (digits == 0) return std::nullopt;
+  return length < kBeyondAnyRequest ? length : kBeyondAnyRequest;
 }
 
 std::size_t CgiQueryPosition(std::string_view url) {

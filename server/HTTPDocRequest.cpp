@@ -17,8 +17,8 @@
 
 namespace {
 
-// A client that stops sending in the middle of its request frees its worker after this long.
-constexpr int kReceiveTimeoutSeconds = 20;
+// A client that has not sent its whole request within this time frees its worker.
+constexpr auto kReceiveTime = std::chrono::seconds(20);
 
 // A wrong guess costs the guesser time, not the server.
 constexpr auto kRefusalPause = std::chrono::milliseconds(3000);
@@ -83,6 +83,7 @@ int HTTPDoc::ServiceRequest() {
       MainLog().LogPrintf("Remote application shutdown requested. Application terminating.");
       std::_Exit(0);
     }
+    if (RefuseOversizedRequest()) return 1;
 
     lm = __LINE__;
     if (AuthenticationRequired()) {
@@ -112,9 +113,12 @@ int HTTPDoc::GetRequest() {
     requestSize_ = 0;
     parts_ = RequestParts{};
     partsValid_ = false;
+    declaredSize_ = 0;
 
     if (connection_ == nullptr) return 1;
-    connection_->SetReceiveTimeout(kReceiveTimeoutSeconds);
+    // One deadline for the whole request, not one per receive: a client that trickles a byte now
+    // and then cannot hold its worker longer than a silent one.
+    const auto deadline = std::chrono::steady_clock::now() + kReceiveTime;
 
     char buffer[kMaxRequestBytes + 1];
     std::size_t received = 0;
@@ -123,7 +127,7 @@ int HTTPDoc::GetRequest() {
     bool headerComplete = false;
     while (received < wanted) {
       lm = __LINE__;
-      const long n = connection_->Receive(buffer + received, wanted - received);
+      const long n = ReceiveBefore(deadline, buffer + received, wanted - received);
       if (n < 0) {
         if (headerComplete) break;  // the body stopped coming: serve what arrived
         MainLog().LogError(__LINE__, kHTTPDocSource, lm,
@@ -146,12 +150,16 @@ int HTTPDoc::GetRequest() {
           HeaderBlockLength(std::string_view(buffer + searchFrom, received - searchFrom));
       if (blank == std::string_view::npos) continue;
       headerComplete = true;
-      // A body the header block announces may follow in later segments; it is read too, within
-      // the request limit.
+      // A body the header block announces may follow in later segments; it is read too. A body
+      // that cannot fit the request limit is not read at all: the request is refused whole.
       const std::size_t headerLength = searchFrom + blank;
       const auto declared = DeclaredContentLength(std::string_view(buffer, headerLength));
       const std::size_t body = declared ? *declared : 0;
-      wanted = headerLength + body < kMaxRequestBytes ? headerLength + body : kMaxRequestBytes;
+      if (headerLength + body > kMaxRequestBytes) {
+        declaredSize_ = headerLength + body;
+        break;
+      }
+      wanted = headerLength + body;
       if (received >= wanted) break;
     }
 
@@ -174,6 +182,29 @@ int HTTPDoc::GetRequest() {
                          "Exception error caught in function HTTPDoc::GetRequest()");
     return 1;
   }
+}
+
+long HTTPDoc::ReceiveBefore(std::chrono::steady_clock::time_point deadline, char* buffer,
+                            std::size_t size) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) {
+    errno = EAGAIN;  // the same as a receive that timed out
+    return -1;
+  }
+  // Whole seconds, rounded up: the deadline may pass by less than a second, never come early.
+  connection_->SetReceiveTimeout(static_cast<int>(
+      std::chrono::ceil<std::chrono::seconds>(left).count()));
+  return connection_->Receive(buffer, size);
+}
+
+bool HTTPDoc::RefuseOversizedRequest() {
+  if (declaredSize_ == 0) return false;
+  MainLog().LogWarning(__LINE__, kHTTPDocSource, __LINE__,
+                       "Request of %zu bytes refused, the limit is %d bytes", declaredSize_,
+                       kMaxRequestBytes);
+  HTTPError(413);
+  FlushOutput();
+  return true;
 }
 
 int HTTPDoc::GetURLInfo(char* method, int methodSize, char* url, int urlSize, char* protocol,
@@ -209,7 +240,7 @@ char* HTTPDoc::GetHeaderValue(const char* name, char* output, int size) {
       return nullptr;
     }
     if (name == nullptr || output == nullptr) return output;
-    CopyToBuffer(output, size, FindHeaderValue(request_, name));
+    CopyToBuffer(output, size, FindHeaderValue(parts_.headers, name));
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
                          "Exception error caught in function HTTPDoc::GetHeaderValue()");

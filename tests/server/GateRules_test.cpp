@@ -59,6 +59,12 @@ TEST(GateRules, CredentialsSplitAtTheFirstColon) {
       {"Basic", false, "", ""},
       {"Basic !!!!", false, "", ""},
       {"Basic " + std::string(3000, 'A'), false, "", ""},  // longer than its buffer: cut, no colon
+      // A zero byte inside would pass "secret" for "secret\0anything": refused. Zeros that only
+      // end the text (an encoded terminator) are no part of it.
+      {Basic(std::string("guest:secret\0more", 17)), false, "", ""},
+      {Basic(std::string("guest:secret\0\0x", 16)), false, "", ""},
+      {Basic(std::string("gu\0est:secret", 14)), false, "", ""},
+      {Basic(std::string("guest:secret\0", 13)), true, "guest", "secret"},
   };
   for (const auto& c : cases) {
     char name[64] = "stale";

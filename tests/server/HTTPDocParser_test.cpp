@@ -1,5 +1,6 @@
-// Taking requests apart without a socket: the parts of the request line, header values by the
-// exchange's rule, the announced body length, CGI URLs, dates and MIME keys.
+// Taking requests apart without a socket: the parts of the request line, header values from
+// header lines only, the announced body length, CGI URLs, dates and MIME keys. Lines may end in
+// CR LF or in a bare line feed.
 #include "server/HTTPDocParser.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,12 @@ TEST(SplitRequest, PartsOfTheRequestLine) {
       {"GET  /spaced \t HTTP/1.1\r\n\r\n", "GET", "/spaced", "HTTP/1.1", "\r\n\r\n", ""},
       {"HULMKillService KILLHTTP/1.0\r\n\r\n", "HULMKillService", "KILLHTTP/1.0", "", "", ""},
       {"GET /x\r\nHost: a\r\n\r\n", "GET", "/x", "Host: a", "\r\n\r\n", ""},
+      // Bare line feeds end the request line and the header block just as well.
+      {"GET /x HTTP/1.1\nHost: a\n\n", "GET", "/x", "HTTP/1.1", "\nHost: a\n\n", ""},
+      {"POST /p.exe HTTP/1.1\nA: b\n\nx=1", "POST", "/p.exe", "HTTP/1.1", "\nA: b\n\nx=1",
+       "\n\nx=1"},
+      {"POST /p.exe HTTP/1.1\r\nA: b\n\r\nx=1", "POST", "/p.exe", "HTTP/1.1",
+       "\r\nA: b\n\r\nx=1", "\n\r\nx=1"},
   };
   for (const Case& c : cases) {
     RequestParts parts;
@@ -39,7 +46,9 @@ TEST(SplitRequest, PartsOfTheRequestLine) {
   EXPECT_FALSE(SplitRequest("", parts));
 }
 
-TEST(FindHeaderValue, FirstOccurrenceAnywhereThenItsColon) {
+// Only a header line that starts with the name and its colon counts: the request line, other
+// header values and the body never do.
+TEST(FindHeaderValue, HeaderLinesOnly) {
   struct Case {
     std::string request, name, value;
   };
@@ -47,19 +56,40 @@ TEST(FindHeaderValue, FirstOccurrenceAnywhereThenItsColon) {
       {"GET / HTTP/1.1\r\nauthorization: Basic abc\r\n\r\n", "Authorization", "Basic abc"},
       {"GET / HTTP/1.1\r\nHost:\tserver:8080\r\n\r\n", "Host", "server:8080"},
       {"GET /AUTHORIZATION:x HTTP/1.1\r\nAuthorization: Basic abc\r\n\r\n", "Authorization",
-       "x HTTP/1.1"},
+       "Basic abc"},
+      {"GET /authorization:x HTTP/1.1\r\nHost: a\r\n\r\n", "Authorization", ""},
+      {"GET / HTTP/1.1\r\nX-Note: Authorization: Basic zzz\r\nAuthorization: Basic abc\r\n\r\n",
+       "Authorization", "Basic abc"},
+      {"GET / HTTP/1.1\r\nAuthorizationX: no\r\nAuthorization : no\r\n\r\n", "Authorization", ""},
+      {"POST / HTTP/1.1\r\nHost: a\r\n\r\nAuthorization: Basic body", "Authorization", ""},
+      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", "Host", "a"},
       {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", "Authorization", ""},
       {"GET / HTTP/1.1\r\nHost", "Host", ""},
       {"GET / HTTP/1.1\r\nHost: end", "host", "end"},
+      {"GET / HTTP/1.1\r\nHost:   \r\n\r\n", "Host", ""},
+      {"GET / HTTP/1.1\nHost: lf\nAuthorization: Basic abc\n\n", "Authorization", "Basic abc"},
+      {"GET / HTTP/1.1\nHost: lf\n\n", "Host", "lf"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindHeaderValue(c.request, c.name), c.value) << c.request;
+    EXPECT_EQ(FindHeaderValue(HeaderLines(c.request), c.name), c.value) << c.request;
   }
 }
 
 TEST(HeaderBlock, EndAndAnnouncedBodyLength) {
-  EXPECT_EQ(HeaderBlockLength("GET / HTTP/1.1\r\n\r\nbody"), 18u);
-  EXPECT_EQ(HeaderBlockLength("GET / HTTP/1.1\r\n\r"), std::string::npos);
+  struct End {
+    std::string received;
+    std::size_t length;
+  };
+  const End ends[] = {
+      {"GET / HTTP/1.1\r\n\r\nbody", 18},
+      {"GET / HTTP/1.1\r\n\r", std::string::npos},
+      {"GET / HTTP/1.1\n\nbody", 16},
+      {"GET / HTTP/1.1\nHost: a\n\n", 24},
+      {"GET / HTTP/1.1\r\nHost: a\n\r\n", 26},
+      {"GET / HTTP/1.1\nHost: a\n", std::string::npos},
+      {"GET / HTTP/1.1\r\nHost: a\r\n", std::string::npos},
+  };
+  for (const End& e : ends) EXPECT_EQ(HeaderBlockLength(e.received), e.length) << e.received;
 
   struct Case {
     std::string block;
@@ -68,11 +98,15 @@ TEST(HeaderBlock, EndAndAnnouncedBodyLength) {
   const Case cases[] = {
       {"POST / HTTP/1.1\r\nContent-Length: 12\r\n\r\n", 12},
       {"POST / HTTP/1.1\r\nHost: a\r\ncontent-length:5\r\n\r\n", 5},
+      {"POST / HTTP/1.1\nHost: a\ncontent-length: 7\n\n", 7},
       {"POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 0},
       {"POST / HTTP/1.1\r\n\r\n", -1},
       {"POST / HTTP/1.1\r\nContent-Length: abc\r\n\r\n", -1},
       {"POST / HTTP/1.1\r\nX-Content-Length: 3\r\n\r\n", -1},
-      {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n", -1},
+      {"POST /Content-Length:9 HTTP/1.1\r\n\r\n", -1},
+      // Too large to read, never wrapped round to a small number.
+      {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n", 1000000001},
+      {"POST / HTTP/1.1\r\nContent-Length: 18446744073709551617\r\n\r\n", 1000000001},
   };
   for (const Case& c : cases) {
     const auto length = DeclaredContentLength(c.block);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <regex>
 #include <string>
 #include <thread>
@@ -115,16 +116,22 @@ TEST_F(Documents, EveryRequestIsLogged) {
 class CgiRoad : public ServingTest {};
 
 TEST_F(CgiRoad, AQueryMakesAnyUrlAProgram) {
-  // index.html in the CGI home is no program: the start fails and nothing is answered.
+  // index.html in the CGI home is no program: the start fails and the error page says so.
   e2e::WriteFile(Installation().Path("cgi-bin/index.html"), "<p>not a program</p>");
   const RawResponse response = Get("/index.html?x=1");
   EXPECT_TRUE(response.connected);
   EXPECT_FALSE(response.timedOut);
-  EXPECT_EQ(response.bytes, "");
+  EXPECT_EQ(response.StatusLine(), "HTTP/1.1 403 Forbidden");
+  EXPECT_EQ(response.Header("Content-Length"), std::to_string(response.Body().size()));
   EXPECT_TRUE(LogShows("HULM.log", "Error creating process for CGI, rc = 13"));
 
-  const RawResponse missing = Get("/nowhere.exe");
-  EXPECT_EQ(missing.bytes, "");
+  // A program that does not exist is not found, with or without a query.
+  for (const char* url : {"/nowhere.exe", "/nowhere.exe?A=1"}) {
+    const RawResponse missing = Get(url);
+    EXPECT_FALSE(missing.timedOut) << url;
+    EXPECT_EQ(missing.StatusLine(), "HTTP/1.1 404 Not Found") << url;
+    EXPECT_NE(missing.Body().find("<H1>Not Found</H1>"), std::string::npos) << url;
+  }
   EXPECT_TRUE(LogShows("HULM.log", "Error creating process for CGI, rc = 2"));
 
   // Paths that leave the CGI home are refused before anything starts.
@@ -188,6 +195,37 @@ TEST_F(CgiRoad, TwoHundredClientsAtOnceAllGetTheirWholeAnswer) {
   }
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+class RequestReading : public ServingTest {};
+
+TEST_F(RequestReading, BareLineFeedsEndLinesAsWellAsCrLf) {
+  const auto start = std::chrono::steady_clock::now();
+  const RawResponse response = Ask("GET /a%20b.txt HTTP/1.1\nHost: x\n\n");
+  EXPECT_FALSE(response.timedOut);
+  EXPECT_EQ(response.StatusLine(), "HTTP/1.1 200 OK");
+  EXPECT_EQ(response.Body(), "a b");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  // The body of a POST starts at its blank line, whatever its line ends.
+  const std::string body = "A=1&B=2";
+  const RawResponse post = Ask("POST /fixture.exe?echo HTTP/1.1\nContent-Length: " +
+                               std::to_string(body.size()) + "\n\n" + body);
+  EXPECT_NE(post.bytes.find("A=1&B=2]"), std::string::npos) << post.bytes;
+}
+
+TEST_F(RequestReading, ARequestOverTheLimitIsRefusedWithoutReadingIt) {
+  // The body is announced but never sent: the answer must not wait for it.
+  const RawResponse response =
+      Ask("POST /fixture.exe?echo HTTP/1.1\r\nContent-Length: 40000\r\n\r\nA=1");
+  EXPECT_FALSE(response.timedOut);
+  EXPECT_EQ(response.StatusLine(), "HTTP/1.1 413 Request Entity Too Large");
+  EXPECT_EQ(response.Header("Content-Length"), std::to_string(response.Body().size()));
+  EXPECT_TRUE(LogShows("HULM.log", "Request of 40058 bytes refused, the limit is 32767 bytes"));
+
+  const RawResponse huge =
+      Ask("POST /fixture.exe?echo HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n");
+  EXPECT_EQ(huge.StatusLine(), "HTTP/1.1 413 Request Entity Too Large");
 }
 
 TEST(ShutdownRequest, FromTheLoopbackAddressEndsTheServerWithZero) {
