@@ -159,20 +159,23 @@ int TranslateCGIInput(char* input, char* output, int plusFlag) {
   }
 }
 
-int GetSignedInUser(const char* arguments, char* output, int size) {
+int GetServerArgument(const char* name, const char* arguments, char* output, int size) {
   if (!output || size <= 0) return 1;
   output[0] = '\0';
-  if (!arguments) return 1;
-  static constexpr const char kUserArgument[] = "HULM_SUSER=";
-  const std::size_t nameLength = sizeof kUserArgument - 1;
+  if (!arguments || !name) return 1;
+  const std::size_t nameLength = std::strlen(name);
   int pairs = 0;
   for (const char* start = arguments; start; start = std::strchr(start, '&')) {
     if (*start == '&') ++start;
-    if (strncasecmp(SkipWhite(start), kUserArgument, nameLength) == 0) ++pairs;
+    if (strncasecmp(SkipWhite(start), name, nameLength) == 0) ++pairs;
   }
   if (pairs != 1) return 1;
   char value[2048] = {};
-  if (GetCGIArgument(kUserArgument, value, arguments, nullptr, 1) != 0) return 1;
+  if (GetCGIArgument(name, value, arguments, nullptr, 1) != 0) return 1;
   CopyToBuffer(output, size, value);
   return 0;
+}
+
+int GetSignedInUser(const char* arguments, char* output, int size) {
+  return GetServerArgument("HULM_SUSER=", arguments, output, size);
 }

@@ -30,11 +30,13 @@ int TranslateFileNameToURL(char* fileName);
 // found or malformed; 2 failure (unterminated quote).
 int GetCGIArgument(const char* name, char* output, const char* query, const char** remainder,
                    int decode);
-// The signed-in user: the value (decoded, cut to size) of the "HULM_SUSER=" pair our server puts
-// after the browser's query. The query and a posted form come from the browser, so a text holding
-// more than one such pair (counted wherever an argument may start, quotes not honoured) names
-// nobody; otherwise a browser could choose the user. 0 one pair (output may be empty); 1 none,
-// several or an argument missing.
+// The value (decoded, cut to size) of a pair our server puts after the browser's query, such as
+// "HULM_SUSER=". The query and a posted form come from the browser, so a text holding more than
+// one such pair (counted wherever an argument may start, quotes not honoured) is not believed;
+// otherwise a browser could choose the value. 0 one pair (output may be empty); 1 none, several
+// or an argument missing.
+int GetServerArgument(const char* name, const char* arguments, char* output, int size);
+// The signed-in user: GetServerArgument of "HULM_SUSER=".
 int GetSignedInUser(const char* arguments, char* output, int size);
 // Position of the closing single quote; null when none.
 const char* FindClosingQuote(const char* text);

@@ -12,6 +12,7 @@
 #include "platform/FileTransfer.h"
 #include "runtime/TextHelpers.h"
 #include "server/ByteRange.h"
+#include "server/CgiRequestPairs.h"
 #include "server/HTTPDoc.h"
 #include "server/HULM.h"
 
@@ -128,10 +129,12 @@ int HTTPDoc::ReplyCGI(const char* url, const char* query, const char* extra) {
     return 1;
   }
 
-  // The query, the user and any body, as the programs read them from their one argument.
+  // The query, the user, the request's method and origin, and any body, as the programs read them
+  // from their one argument.
   std::string arguments = query + 1;
   arguments += "&HULM_SUSER=";
   arguments += userName_;
+  arguments += CgiRequestPairs(request_ ? request_ : "");
   if (!HoldsOnlyWhiteSpace(extra)) {
     arguments += "&";
     arguments += extra;

@@ -123,7 +123,8 @@ TEST_F(GatedServer, FurnitureIsOpenAndEverythingElseWantsCredentials) {
 
   // The user name reaches the program's arguments and the request log.
   const RawResponse program = Exchange(port, Get("/args.exe?A=1", Credentials(kAdmin, kPassword)));
-  EXPECT_EQ(program.bytes, "HTTP/1.0 200 OK\n\nA=1&HULM_SUSER=boss");
+  EXPECT_EQ(program.bytes,
+            "HTTP/1.0 200 OK\n\nA=1&HULM_SUSER=boss&HULM_METHOD=GET&HULM_HOST=127.0.0.1&HULM_ORIGIN=");
   EXPECT_TRUE(WaitFor([&] {
     const std::string log = installation_.ReadLog("HULMRequest.log");
     return log.find("boss(127.0.0.1) GET /args.exe?A=1\r\n") != std::string::npos &&
@@ -165,5 +166,5 @@ TEST_F(GatedServer, AccountChangesByAnotherProgramApplyWithoutRestart) {
   ASSERT_GE(open.count(), 0) << "authentication was never switched off\n" << MainLog();
   EXPECT_LE(open.count(), 4000);
   EXPECT_EQ(Exchange(installation_.Port(), Get("/args.exe")).bytes,
-            "HTTP/1.0 200 OK\n\n&HULM_SUSER=");
+            "HTTP/1.0 200 OK\n\n&HULM_SUSER=&HULM_METHOD=GET&HULM_HOST=127.0.0.1&HULM_ORIGIN=");
 }

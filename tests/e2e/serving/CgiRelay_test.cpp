@@ -15,17 +15,17 @@ class CgiRelay : public ServingTest {};
 TEST_F(CgiRelay, TheProgramGetsOneArgumentItsHomeAndASilentInput) {
   const RawResponse echo = Get("/fixture.exe?echo&A=1+2%20x");
   EXPECT_EQ(echo.bytes, "HTTP/1.0 200 OK\n\nargc=2\ncwd=" + Installation().Root() +
-                            "/cgi-bin\narg=[echo&A=1+2%20x&HULM_SUSER=]");
+                            "/cgi-bin\narg=[echo&A=1+2%20x&HULM_SUSER=" + kGetPairs + "]");
 
   // Without a query: only the user part (".exe" makes the URL a program by itself).
-  EXPECT_TRUE(Get("/fixture.exe").bytes.ends_with("\narg=[&HULM_SUSER=]"));
+  EXPECT_TRUE(Get("/fixture.exe").bytes.ends_with("\narg=[&HULM_SUSER=" + kGetPairs + "]"));
   const RawResponse input = Get("/fixture.exe?stdin");
   EXPECT_TRUE(input.bytes.ends_with("\n\nsilent")) << input.bytes;
 
   // A command line far beyond 1,024 bytes arrives whole; beyond the arguments buffer it is
   // refused with a log line.
   const std::string longQuery = "echo&L=" + std::string(8000, 'q');
-  EXPECT_TRUE(Get("/fixture.exe?" + longQuery).bytes.ends_with("arg=[" + longQuery + "&HULM_SUSER=]"));
+  EXPECT_TRUE(Get("/fixture.exe?" + longQuery).bytes.ends_with("arg=[" + longQuery + "&HULM_SUSER=" + kGetPairs + "]"));
   const RawResponse tooLong = Get("/fixture.exe?echo&L=" + std::string(17000, 'q'));
   EXPECT_EQ(tooLong.bytes, "");
   EXPECT_TRUE(LogShows("HULM.log", "Buffer overflow in Reply() - "));
@@ -33,10 +33,13 @@ TEST_F(CgiRelay, TheProgramGetsOneArgumentItsHomeAndASilentInput) {
 
 TEST_F(CgiRelay, APostBodyThatComesLaterReachesTheArgument) {
   e2e::RawRequest request;
-  request.segments = {"POST /fixture.exe?echo HTTP/1.1\r\nContent-Length: 12\r\n\r\n",
+  request.segments = {"POST /fixture.exe?echo HTTP/1.1\r\nHost: 127.0.0.1:8\r\n"
+                      "Origin: http://127.0.0.1:8\r\nContent-Length: 12\r\n\r\n",
                       "name=v&x=", "1+2"};
   const RawResponse response = e2e::Exchange(Port(), request);
-  EXPECT_TRUE(response.bytes.ends_with("arg=[echo&HULM_SUSER=&\r\n\r\nname=v&x=1+2]"))
+  EXPECT_TRUE(response.bytes.ends_with(
+      "arg=[echo&HULM_SUSER=&HULM_METHOD=POST&HULM_HOST=127.0.0.1:8&HULM_ORIGIN=http://127.0.0.1:8"
+      "&\r\n\r\nname=v&x=1+2]"))
       << response.bytes;
 }
 

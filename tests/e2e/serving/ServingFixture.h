@@ -10,6 +10,9 @@
 #include "tests/e2e/support/RawHttp.h"
 #include "tests/e2e/support/Server.h"
 
+// What the server appends after the user for Get(): the method, the Host and no origin.
+inline const std::string kGetPairs = "&HULM_METHOD=GET&HULM_HOST=localhost&HULM_ORIGIN=";
+
 class ServingTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();

@@ -143,7 +143,7 @@ TEST_F(CgiRoad, AQueryMakesAnyUrlAProgram) {
 TEST_F(CgiRoad, LaProgramsRunOnlyForConnectionsToTheLoopbackAddress) {
   const RawResponse local = Ask("GET /LA/fixture.exe?echo HTTP/1.1\r\n\r\n", "127.0.0.1");
   EXPECT_TRUE(local.bytes.starts_with("HTTP/1.0 200 OK\n\n")) << local.bytes;
-  EXPECT_NE(local.bytes.find("arg=[echo&HULM_SUSER=]"), std::string::npos) << local.bytes;
+  EXPECT_NE(local.bytes.find("arg=[echo&HULM_SUSER=&HULM_METHOD=GET&HULM_HOST=&HULM_ORIGIN=]"), std::string::npos) << local.bytes;
 
   // The same request made to another address of this computer; other spellings of the folder
   // name it all the same.
@@ -180,7 +180,7 @@ TEST_F(CgiRoad, TwoHundredClientsAtOnceAllGetTheirWholeAnswer) {
         case 0: {
           const std::string id = "echo&n=" + std::to_string(i);
           const RawResponse r = Get("/fixture.exe?" + id);
-          good = r.bytes.ends_with("arg=[" + id + "&HULM_SUSER=]");
+          good = r.bytes.ends_with("arg=[" + id + "&HULM_SUSER=" + kGetPairs + "]");
           break;
         }
         case 1:
