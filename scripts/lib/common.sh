@@ -21,3 +21,12 @@ build_tree() {
   cmake -S "$HULM_REPO" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir"
 }
+
+# Configures and builds the fuzz targets of tests/fuzz into the given folder: clang, libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer in every library.
+build_fuzz_tree() {
+  local dir=$1
+  CC=clang CXX=clang++ cmake -S "$HULM_REPO" -B "$dir" -G Ninja -DHULM_FUZZ=ON \
+    -DHULM_UNIT_TESTS_ONLY=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$dir" --target fuzz_targets
+}
