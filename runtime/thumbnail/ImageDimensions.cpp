@@ -10,7 +10,7 @@ int GetImageDimensions(const char* path, int* width, int* height) {
   try {
     if (!path) throw std::invalid_argument("path");
     thumbnail::PictureDecoder decoder;
-    if (!decoder.Open(path, true)) throw std::runtime_error(decoder.Error());
+    if (!decoder.Open(path)) throw std::runtime_error(decoder.Error());
     if (width) *width = decoder.Width();
     if (height) *height = decoder.Height();
     return 0;

@@ -7,6 +7,7 @@
 
 #include "platform/TextFile.h"
 #include "runtime/thumbnail/ExifOrientation.h"
+#include "runtime/thumbnail/PixelLimit.h"
 
 namespace thumbnail {
 
@@ -99,6 +100,8 @@ static bool ReadHeaderGuarded(jpeg_decompress_struct* info, ErrorManager* error)
 static bool DecodeGuarded(jpeg_decompress_struct* info, ErrorManager* error, int denominator,
                           Bitmap* out) {
   if (setjmp(error->jump)) return false;
+  // Progressive pictures hold coefficients for the declared size whatever the output scale.
+  if (std::int64_t(info->image_width) * info->image_height > kMaxPicturePixels) return false;
   info->scale_num = 1;
   info->scale_denom = static_cast<unsigned>(denominator);
   info->out_color_space = JCS_EXT_BGRA;

@@ -1,7 +1,7 @@
 #pragma once
 // Every picture format but JPEG, read through the picture module (MervaneMagick.so, loaded on
-// first use); also the CMYK JPEGs that need its colour conversion. The picture's kind is known
-// after reading, without a scan of the pixels.
+// first use); also the CMYK JPEGs that need its colour conversion. Whether the picture is grey is
+// known after reading, without a scan of the pixels.
 #include <string>
 
 #include "runtime/thumbnail/Bitmap.h"
@@ -25,8 +25,8 @@ class MagickDecoder {
   // Size as shown (orientation applied).
   int Width() const;
   int Height() const;
-  // 32 for true colour; 8 for grey and palette pictures, which are never scaled.
-  int BitsPerPixel() const;
+  // True for a grey picture; known after a full read.
+  bool IsGrey() const;
 
   // The picture upright at 32 bits per pixel; transparent parts are laid over white, as a JPEG
   // thumbnail has no transparency. False on failure.

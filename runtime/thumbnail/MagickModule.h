@@ -24,7 +24,7 @@ struct MagickModuleApi {
   // Size as shown (orientation applied); 0 before a successful read.
   int (*width)(const MagickPicture* picture);
   int (*height)(const MagickPicture* picture);
-  // 32 for true colour; 8 for grey and palette pictures.
+  // 8 for grey pictures; 32 for the others (palette pictures are decoded to true colour).
   int (*bitsPerPixel)(const MagickPicture* picture);
   // Decodes into width x height pixels of 4 bytes (blue, green, red, alpha 255) as shown, the
   // size width() and height() gave; transparent parts are laid over white. 1 on success. The
@@ -34,7 +34,7 @@ struct MagickModuleApi {
   const char* (*error)(const MagickPicture* picture);
 };
 
-constexpr int kMagickModuleVersion = 1;
+constexpr int kMagickModuleVersion = 2;
 // The module's one exported function.
 constexpr const char* kMagickModuleEntry = "MervaneMagickModule";
 constexpr const char* kMagickModuleFile = "MervaneMagick.so";

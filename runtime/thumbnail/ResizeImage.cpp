@@ -1,7 +1,9 @@
-// ResizeImage: decode, correct the asked width for the picture's aspect, then scale true-colour
-// pictures wider than asked and copy everything else unchanged.
+// ResizeImage: decode, correct the asked width for the picture's aspect, then scale pictures
+// wider than asked (grey ones stay grey) and copy the others unchanged.
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "runtime/LogFile.h"
 #include "runtime/thumbnail/BilinearResize.h"
@@ -25,47 +27,58 @@ int AspectWidth(int pictureWidth, int pictureHeight, int askedHeight) {
 // A scaled thumbnail larger than this is a settings mistake, not a thumbnail.
 constexpr std::int64_t kMaxThumbnailPixels = std::int64_t(64) << 20;
 
+// A picture the decoder cannot read: said once, with the decoder's reason, so that the owner
+// can tell a damaged file from a missing codec.
+class Undecodable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Decodes the picture, scales it to width x height and writes it as a JPEG under target.
+void WriteScaled(thumbnail::PictureDecoder& decoder, const char* target, int width, int height) {
+  if (std::int64_t(width) * height > kMaxThumbnailPixels) throw std::invalid_argument("size");
+  thumbnail::Bitmap picture;
+  if (!decoder.Decode(width, height, picture)) throw Undecodable(decoder.Error());
+  const thumbnail::Bitmap scaled = thumbnail::BilinearResize(width, height).Apply(picture);
+  picture = thumbnail::Bitmap();
+  thumbnail::TemporaryFile temporary(target);
+  if (!thumbnail::JpegEncoder().Write(scaled, temporary.Path(), decoder.IsGrey()) ||
+      !temporary.Commit())
+    throw std::runtime_error("write");
+}
+
 }  // namespace
 
 int ResizeImage(const char* source, const char* target, int& width, int& height, int keepAspect) {
   try {
     if (!source || !target || width <= 0 || height <= 0) throw std::invalid_argument("arguments");
-    thumbnail::PictureDecoder decoder;
-    if (!decoder.Open(source)) throw std::runtime_error(decoder.Error());
-    const int pictureWidth = decoder.Width();
-    const int pictureHeight = decoder.Height();
-    if (keepAspect) width = AspectWidth(pictureWidth, pictureHeight, height);
+    try {
+      thumbnail::PictureDecoder decoder;
+      if (!decoder.Open(source)) throw Undecodable(decoder.Error());
+      const int pictureWidth = decoder.Width();
+      const int pictureHeight = decoder.Height();
+      if (keepAspect) width = AspectWidth(pictureWidth, pictureHeight, height);
 
-    const int bitsPerPixel = decoder.BitsPerPixel();
-    if (bitsPerPixel != 32) {
-      // Grey and palette pictures are small already; their copy keeps them from being tried again.
-      DebugPrintf(kDebugLog,
-                  "COMMON: Unable to resize image for '%s', %d bits per pixel images not supported",
-                  source, bitsPerPixel);
-      if (!thumbnail::CopyIntoPlace(source, target)) throw std::runtime_error("copy");
-      return 0;
-    }
+      if (pictureWidth > width) {
+        DebugPrintf(kDebugLog,
+                    "COMMON: Resizing, original resolution is %dx%d, requested res is %dx%d",
+                    pictureWidth, pictureHeight, width, height);
+        WriteScaled(decoder, target, width, height);
+        return 0;
+      }
 
-    if (pictureWidth > width) {
-      DebugPrintf(kDebugLog, "COMMON: Resizing, original resolution is %dx%d, requested res is %dx%d",
+      DebugPrintf(kDebugLog, "COMMON: Not resizing image, original res = %dx%d, new res = %dx%d",
                   pictureWidth, pictureHeight, width, height);
-      if (std::int64_t(width) * height > kMaxThumbnailPixels) throw std::invalid_argument("size");
-      thumbnail::Bitmap picture;
-      if (!decoder.Decode(width, height, picture)) throw std::runtime_error(decoder.Error());
-      const thumbnail::Bitmap scaled = thumbnail::BilinearResize(width, height).Apply(picture);
-      picture = thumbnail::Bitmap();
-      thumbnail::TemporaryFile temporary(target);
-      if (!thumbnail::JpegEncoder().Write(scaled, temporary.Path()) || !temporary.Commit())
-        throw std::runtime_error("write");
+      width = pictureWidth;
+      height = pictureHeight;
+      // A browser cannot show every format: those get a JPEG of the picture's own size.
+      if (!decoder.BrowsersShowIt()) WriteScaled(decoder, target, width, height);
+      else if (!thumbnail::CopyIntoPlace(source, target)) throw std::runtime_error("copy");
       return 0;
+    } catch (const Undecodable& e) {
+      DebugPrintf(kDebugLog, "COMMON: Unable to decode image '%s': %s", source, e.what());
+      throw;
     }
-
-    DebugPrintf(kDebugLog, "COMMON: Not resizing image, original res = %dx%d, new res = %dx%d",
-                pictureWidth, pictureHeight, width, height);
-    width = pictureWidth;
-    height = pictureHeight;
-    if (!thumbnail::CopyIntoPlace(source, target)) throw std::runtime_error("copy");
-    return 0;
   } catch (...) {
     thumbnail::ReportCaught("ResizeImage");
     return 2;

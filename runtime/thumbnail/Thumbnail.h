@@ -35,9 +35,11 @@ int BuildThumbNail(const char* folder, const char* imageName, const char* thumbN
                    int& height);
 
 // Writes a thumbnail of source to target. On entry width and height hold the asked size. With
-// keepAspect the width follows the picture's aspect ratio. Pictures that are not true colour, or
-// not wider than asked, are copied unchanged (then the variables hold the picture's own size when
-// it was not wider). 0 done; 2 failure (nothing written under target).
+// keepAspect the width follows the picture's aspect ratio. Pictures wider than asked are scaled
+// (grey ones to a grey JPEG); the others are copied unchanged, or written as a JPEG of their own
+// size when browsers cannot show their format, and the variables then hold the picture's own
+// size. 0 done; 2 failure (nothing written under target; a picture that cannot be decoded is
+// logged with the decoder's reason).
 int ResizeImage(const char* source, const char* target, int& width, int& height, int keepAspect);
 
 // The width and height of a picture (either pointer may be null). 0; 2 failure.

@@ -23,7 +23,7 @@ void WriteCmykJpeg(const std::string& hostPath, int width, int height) {
   image.write(hostPath);
 }
 
-TEST_F(ResizeImageTest, ScalesTrueColourPicturesWiderThanAskedAndCopiesTheRest) {
+TEST_F(ResizeImageTest, ScalesPicturesWiderThanAskedAndCopiesTheRest) {
   enum Outcome { kScaled, kCopied };
   struct Case {
     const char* name;
@@ -39,11 +39,11 @@ TEST_F(ResizeImageTest, ScalesTrueColourPicturesWiderThanAskedAndCopiesTheRest) 
        "COMMON: Resizing, original resolution is 1600x1200, requested res is 133x100"},
       {"small.jpg", [](auto& p) { fixtures::WriteJpeg(p, 120, 90); }, 160, 120, kCopied, 120, 90,
        "COMMON: Not resizing image, original res = 120x90, new res = 160x120"},
-      {"palette.gif", [](auto& p) { fixtures::WriteMagick(p, "GIF", 400, 300); }, 160, 120, kCopied,
-       160, 120, "COMMON: Unable to resize image for '%s', 8 bits per pixel images not supported"},
+      // Palette and grey pictures are scaled like any other.
+      {"palette.gif", [](auto& p) { fixtures::WriteMagick(p, "GIF", 400, 300); }, 160, 120, kScaled,
+       160, 120, "COMMON: Resizing, original resolution is 400x300, requested res is 160x120"},
       {"grey.jpg", [](auto& p) { fixtures::WriteMagick(p, "GREYJPEG", 800, 600); }, 160, 120,
-       kCopied, 160, 120,
-       "COMMON: Unable to resize image for '%s', 8 bits per pixel images not supported"},
+       kScaled, 160, 120, "COMMON: Resizing, original resolution is 800x600, requested res is 160x120"},
       // Only the width decides: a tall narrow picture keeps its full height.
       {"narrow.jpg", [](auto& p) { fixtures::WriteJpeg(p, 60, 200); }, 320, 240, kCopied, 60, 200,
        "COMMON: Not resizing image, original res = 60x200, new res = 72x240"},
@@ -67,7 +67,7 @@ TEST_F(ResizeImageTest, ScalesTrueColourPicturesWiderThanAskedAndCopiesTheRest) 
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     if (c.outcome == kCopied) {
-      EXPECT_EQ(folder_.Read("pictures/out/thumb"), folder_.Read("pictures/" + std::string(c.name)));
+      EXPECT_TRUE(folder_.Read("pictures/out/thumb") == folder_.Read("pictures/" + std::string(c.name)));
     } else {
       EXPECT_EQ(fixtures::JpegSize(PicturesHost("out/thumb")), (std::pair{c.width, c.height}));
     }

@@ -123,10 +123,8 @@ int Height(const MagickPicture* picture) {
 int BitsPerPixel(const MagickPicture* picture) {
   if (!picture || !picture->image) return 0;
   const Magick::Image& image = *picture->image;
-  // Grey first: grey pictures are also kept as palettes.
-  if (image.colorSpace() == Magick::GRAYColorspace) return 8;
-  if (image.classType() == Magick::PseudoClass) return 8;
-  return 32;
+  // Known from the coder, without a scan of the pixels.
+  return image.colorSpace() == Magick::GRAYColorspace ? 8 : 32;
 }
 
 int Decode(MagickPicture* picture, std::uint8_t* pixels, int width, int height) {

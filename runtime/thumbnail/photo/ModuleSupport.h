@@ -1,0 +1,38 @@
+#pragma once
+// What the photo modules share: keeping the reason of a failure, and the export of the function
+// table. No exception may leave a module, so every entry point catches them.
+#include <exception>
+#include <string>
+
+#include "runtime/thumbnail/PhotoModule.h"
+
+namespace photo {
+
+// Records why the last call failed; never throws.
+inline void Fail(std::string& error, const char* why) {
+  try {
+    error = why ? why : "unknown failure";
+  } catch (...) {
+  }
+}
+
+// Runs body (which answers 1 or 0), turning any exception into 0 with its reason.
+template <class Body>
+int Guarded(std::string& error, Body body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    Fail(error, e.what());
+  } catch (...) {
+    Fail(error, "decoder failure");
+  }
+  return 0;
+}
+
+}  // namespace photo
+
+// Each module defines kApi in its own file and exports it through this function.
+#define HULM_EXPORT_PHOTO_MODULE(api)                                                          \
+  extern "C" __attribute__((visibility("default"))) const PhotoModuleApi* MervanePhotoModule() { \
+    return &(api);                                                                             \
+  }
