@@ -163,18 +163,25 @@ int BuildPage(const char* folderPath, int rows, int columns, int width, int heig
       for (int column = 0; column < columns; ++column) {
         if (have) {
           int thumbWidth = width, thumbHeight = height;
-          if (BuildThumbNail(folderPath, name, thumb, thumbWidth, thumbHeight) == 0 &&
-              Listing().log) {
+          const int built = BuildThumbNail(folderPath, name, thumb, thumbWidth, thumbHeight);
+          if (built == 0 && Listing().log) {
             Listing().log->LogPrintf("Created thumb nail '%s%c%s' with a resolution of %dx%d",
                                      folderPath, '\\', thumb, thumbWidth, thumbHeight);
           }
           const std::string image = Html(name), thumbnail = Html(thumb);
           SendToBrowser("        <td>");
           SendToBrowser("          <p><center>");
-          SendToBrowser("            <a href=\"%s%c%s\"><img src=\"%s%c%s%s\" hspace=0 vspace=0 "
-                        "border=0 width=%d height=%d></a>",
-                        link.c_str(), '\\', image.c_str(), link.c_str(), '\\',
-                        GetThumbNailDirectory(), thumbnail.c_str(), thumbWidth, thumbHeight);
+          if (built == 0 || built == THUMB_EXISTED) {
+            SendToBrowser("            <a href=\"%s%c%s\"><img src=\"%s%c%s%s\" hspace=0 vspace=0 "
+                          "border=0 width=%d height=%d></a>",
+                          link.c_str(), '\\', image.c_str(), link.c_str(), '\\',
+                          GetThumbNailDirectory(), thumbnail.c_str(), thumbWidth, thumbHeight);
+          } else {
+            // No thumbnail could be made (a damaged file, a format without its decoder): the
+            // picture is still linked, without a broken image.
+            SendToBrowser("            <a href=\"%s%c%s\">No thumbnail</a>", link.c_str(), '\\',
+                          image.c_str());
+          }
           SendToBrowser("            <font face = \"%s\"><br><b>%s</b>", "Comic Sans MS",
                         image.c_str());
           SendToBrowser("          </center></p>");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/listing/ListingInstallation.h"
+#include "tests/thumbnail/PhotoFixtures.h"
 #include "tests/thumbnail/PictureFixtures.h"
 
 namespace {
@@ -184,12 +185,29 @@ TEST_F(GalleryTest, NamesAreEscapedInThePage) {
   EXPECT_FALSE(Has(page, "<c>"));
 }
 
-TEST_F(GalleryTest, AnUnreadablePictureKeepsItsCellAndIsTriedAgain) {
+TEST_F(GalleryTest, AnUnreadablePictureKeepsItsCellWithoutABrokenImageAndIsTriedAgain) {
   AddPictures(1);
   site_.File("Media/Photos/pic02.jpg", "\xFF\xD8\xFF not really a picture");
+  // Photos from phones, cut short on their way.
+  for (const char* name : {"pic03.webp", "pic04.heic", "pic05.avif"}) {
+    const fs::path path = site_.Documents() / "Media/Photos" / name;
+    fixtures::WritePhoto(path.string(), fs::path(name).extension().string().substr(1), 800, 600);
+    fixtures::Truncate(path.string(), 0.5);
+  }
+  Geometry(2, 3);
   const std::string page = Page("/Media/Photos");
-  EXPECT_EQ(Cells(page), 2);
-  EXPECT_TRUE(Has(page, "_320x240_pic02.jpg\" hspace=0 vspace=0 border=0 width=320 height=240>"));
+  EXPECT_EQ(Cells(page), 5);
+  EXPECT_TRUE(Has(page, "_320x240_pic01.jpg\" hspace=0 vspace=0 border=0 width=320 height=240>"));
+  for (const char* name : {"pic02.jpg", "pic03.webp", "pic04.heic", "pic05.avif"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Has(page, std::string("_") + name + "\" hspace=0"));
+    EXPECT_TRUE(Has(page, std::string("\\") + name + "\">No thumbnail</a>\n"));
+    EXPECT_TRUE(Has(page, std::string("<br><b>") + name + "</b>"));
+  }
+  EXPECT_TRUE(Has(page, "    </Table>"));
+  const std::string debug = ReadFileBytes(site_.Root() / "drive_c/log/debug.log");
+  EXPECT_EQ(Occurrences(debug, "COMMON: Unable to decode image '"), 4);
+  EXPECT_EQ(Occurrences(debug, "pic04.heic': "), 1);
   EXPECT_EQ(Occurrences(site_.Log(), "Created thumb nail '"), 1);
   Page("/Media/Photos");
   EXPECT_EQ(Occurrences(site_.Log(), "Created thumb nail '"), 1);

@@ -56,9 +56,12 @@ int Open(PhotoPicture* picture, const void* bytes, std::size_t size) {
   return photo::Guarded(picture->error, [&] {
     picture->Close();
     const WebPData data = {static_cast<const std::uint8_t*>(bytes), size};
-    picture->demux = WebPDemux(&data);
-    if (!picture->demux) {
-      photo::Fail(picture->error, "not a readable WebP file (damaged or truncated header)");
+    WebPDemuxState state = WEBP_DEMUX_PARSE_ERROR;
+    picture->demux = WebPDemuxPartial(&data, &state);
+    if (!picture->demux || state != WEBP_DEMUX_DONE) {
+      photo::Fail(picture->error, state == WEBP_DEMUX_PARSE_ERROR
+                                      ? "not a readable WebP file (damaged header)"
+                                      : "WebP file ends too early (truncated)");
       return 0;
     }
     picture->width = static_cast<int>(WebPDemuxGetI(picture->demux, WEBP_FF_CANVAS_WIDTH));
