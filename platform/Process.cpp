@@ -90,7 +90,10 @@ int CapturedProgram::Start(std::string_view program, const char* argument,
   sigaddset(&pipeOnly, SIGPIPE);
   posix_spawnattr_setsigmask(&setup.attributes, &none);
   posix_spawnattr_setsigdefault(&setup.attributes, &pipeOnly);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so that ending a hung program also ends whatever it started.
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   posix_spawn_file_actions_adddup2(&setup.actions, inputPipe[0], 0);
   posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], 1);
   posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], 2);
@@ -113,6 +116,7 @@ int CapturedProgram::Start(std::string_view program, const char* argument,
   }
   input_ = inputPipe[1];
   output_ = outputPipe[0];
+  lastOutput_ = std::chrono::steady_clock::now();
   ::fcntl(output_, F_SETFL, ::fcntl(output_, F_GETFL) | O_NONBLOCK);
   return 0;
 }
@@ -141,7 +145,10 @@ long CapturedProgram::MoveOutput(int socket, char* buffer, std::size_t size, std
       *tried = std::min(size, static_cast<std::size_t>(waiting));
       n = ::splice(output_, nullptr, socket, nullptr, *tried, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
     }
-    if (n > 0) return static_cast<long>(n);
+    if (n > 0) {
+      lastOutput_ = std::chrono::steady_clock::now();
+      return static_cast<long>(n);
+    }
     if (n == 0) return 0;  // every writer has closed its end
     if (errno == EINTR) continue;
     if (errno != EAGAIN) {
@@ -153,6 +160,12 @@ long CapturedProgram::MoveOutput(int socket, char* buffer, std::size_t size, std
     pollfd wait{output_, POLLIN, 0};
     const int ready = ::poll(&wait, 1, kQuietCheckMs);
     if (ready == 0 && Reap(false)) continue;  // one more read drains what it wrote last
+    if (ready == 0 && silenceLimit_.count() > 0 &&
+        std::chrono::steady_clock::now() - lastOutput_ >= silenceLimit_) {
+      fellSilent_ = true;
+      errorText_ = "silent";
+      return -1;
+    }
     if (ready < 0 && errno != EINTR) {
       errorText_ = LastErrorText("poll");
       return -1;
@@ -164,6 +177,11 @@ int CapturedProgram::Wait() {
   if (pid_ <= 0) return -1;
   Reap(true);
   return status_;
+}
+
+void CapturedProgram::Kill() {
+  if (pid_ <= 0 || status_ >= 0) return;
+  if (::kill(-pid_, SIGKILL) != 0) ::kill(pid_, SIGKILL);
 }
 
 bool CapturedProgram::Reap(bool block) {

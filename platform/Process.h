@@ -5,6 +5,7 @@
 // program has ended, and one pipe for its standard output and standard error together.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ class CapturedProgram {
   // Waits for the program's end; its exit code (128 + signal when killed), -1 when not started.
   int Wait();
 
+  // A program that writes nothing for this long makes ReadOutput and RelayOutput fail (-1) with
+  // FellSilent() true; 0 (the start) waits for ever.
+  void SetSilenceLimit(std::chrono::milliseconds limit) { silenceLimit_ = limit; }
+  bool FellSilent() const { return fellSilent_; }
+  // Ends the program and everything it started (they share its process group) at once; Wait
+  // then reaps it.
+  void Kill();
+
   Failure StartFailure() const { return failure_; }
   const std::string& ErrorText() const { return errorText_; }
 
@@ -56,6 +65,9 @@ class CapturedProgram {
   int output_ = -1;  // our end of the program's standard output and error
   Failure failure_ = Failure::kNone;
   std::string errorText_;
+  std::chrono::milliseconds silenceLimit_{0};
+  std::chrono::steady_clock::time_point lastOutput_;
+  bool fellSilent_ = false;
 };
 
 // Broken connections must show as failed sends, not end the process: called once at start.

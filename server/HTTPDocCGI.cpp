@@ -1,6 +1,7 @@
 // The CGI road's last step: the program runs with the arguments text as its one argument, and
 // everything it writes reaches the browser as soon as it is written, byte for byte.
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 #include "platform/Process.h"
@@ -39,18 +40,23 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
       return 1;
     }
 
+    program.SetSilenceLimit(std::chrono::seconds(server_ ? server_->GetCGITimeout() : 0));
+
     lm = __LINE__;
     // The output moves from the program's pipe to the browser's socket inside the system, as it
     // arrives. A browser that went away gets nothing more, but the program still runs to its end:
     // what it writes then is read and dropped.
     bool browserGone = connection_ == nullptr || !FlushOutput();
+    bool relayed = false;
     while (!browserGone) {
       std::size_t tried = 0;
       const long n = connection_->RelayOutput(program, kRelayBuffer, tried);
       if (n >= 0) {
         if (n == 0) break;
+        relayed = true;
         continue;
       }
+      if (program.FellSilent()) break;
       LogSendFailure(static_cast<int>(tried));
       browserGone = true;
     }
@@ -58,7 +64,14 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
       std::unique_ptr<char[]> buffer(new char[kRelayBuffer]);
       while (program.ReadOutput(buffer.get(), kRelayBuffer) > 0) {
       }
-    } else {
+    }
+    if (program.FellSilent()) {
+      // A hung program must not hold its worker and connection for ever.
+      program.Kill();
+      MainLog().LogPrintf("CGI program '%s' wrote nothing for %d seconds and was ended", path,
+                          server_->GetCGITimeout());
+      if (!browserGone && !relayed) HTTPError(504);
+    } else if (!browserGone) {
       // The program's output has ended, and with it the response: the browser sees the end now,
       // while the program may still be winding down.
       connection_->EndOutput();

@@ -77,6 +77,9 @@ class HULM {
   int SetStatusFile(const char* file);
   // Stores the name unchanged (not joined to the root). 0.
   int SetDefaultDocument(const char* name);
+  // Reads the numeric settings of the table in HULMNumberSettings.cpp: a missing or unreadable
+  // value takes its default, a number out of its range the nearest bound. 0.
+  int LoadNumberSettings();
 
   // Each copies at most size - 1 characters into buffer and terminates it; a value never set
   // reads as the empty text. Null (and a report) when no buffer is given.
@@ -118,6 +121,10 @@ class HULM {
   LinkList* GetLocalAddressList() const { return localAddresses_; }
   const ConfigEntry* GetIncludeList() const { return includeList_; }
   const ConfigEntry* GetExcludeList() const { return excludeList_; }
+  // Seconds a CGI program may write nothing before it is ended.
+  int GetCGITimeout() const { return cgiTimeoutSeconds_; }
+  // Hours a signed stream link of a playlist stays valid.
+  int GetStreamLinkHours() const { return streamLinkHours_; }
   unsigned char GetRunState() const { return runState_; }
   int GetListenSocket() const { return listenSocket_; }
 
@@ -155,6 +162,8 @@ class HULM {
   LinkList* localAddresses_ = nullptr;
   LinkList* statusTable_ = nullptr;
   char* webAdminAddress_ = nullptr;
+  int cgiTimeoutSeconds_ = 300;
+  int streamLinkHours_ = 24;
 };
 
 // Thread routine of the listener: runs HULM::Listener on the object. 0.

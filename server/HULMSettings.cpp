@@ -110,6 +110,8 @@ int HULM::LoadConfigFile() {
     SetStatusFile(lookup("HULM_StatusFile") ? value : kDefaultStatusFile);
     lm = __LINE__;
     LoadStatus();
+    lm = __LINE__;
+    LoadNumberSettings();
     return 0;
   } catch (...) {
     MainLog().LogMessage(__LINE__, kHulmSource, lm,

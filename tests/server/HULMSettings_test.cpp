@@ -174,3 +174,34 @@ TEST(HULMSettings, GettersCutTerminateAndRefuseAMissingBuffer) {
   EXPECT_GE(FindLine(log, "INF \\d+, HULMMain\\(\\d+\\): NULL argument passed to GetCGIHome\\(\\)"), 0);
   EXPECT_GE(FindLine(log, "ERR \\d+, HULMMain\\(\\d+\\): NULL argument passed to GetDefaultDocument\\(\\)"), 0);
 }
+
+// The later numeric keys are held to their ranges: a value from the file never sizes work without
+// bound, and a missing or unreadable one takes its default without a log line.
+TEST(HULMSettings, LaterNumbersTakeTheirDefaultsAndStayInRange) {
+  struct Case {
+    std::string value;  // empty: the key is missing
+    int cgiTimeout, streamLinkHours;
+  };
+  const Case cases[] = {
+      {"", 300, 24},
+      {"5", 5, 5},
+      {" 7 ", 7, 7},
+      {"0", 1, 1},
+      {"-3", 1, 1},
+      {"abc", 300, 24},
+      {"12x", 300, 24},
+      {"99999999999999999999999", 7 * 24 * 3600, 24 * 366},
+      {"900000", 7 * 24 * 3600, 24 * 366},
+  };
+  for (const Case& c : cases) {
+    ServerTestRoot root;
+    if (!c.value.empty()) {
+      root.WriteSettings("HULM_CGITimeout = \"" + c.value + "\"\nHULM_StreamLinkHours = \"" +
+                         c.value + "\"\n");
+    }
+    HULM server;
+    EXPECT_EQ(server.GetCGITimeout(), c.cgiTimeout) << c.value;
+    EXPECT_EQ(server.GetStreamLinkHours(), c.streamLinkHours) << c.value;
+    EXPECT_EQ(root.MainLog().find("HULM_CGITimeout"), std::string::npos) << c.value;
+  }
+}

@@ -8,6 +8,8 @@
 //   stdin         whether standard input is open and silent
 //   both          standard output and standard error, interleaved
 //   ended:FILE    a page, then its output closed; waits until FILE exists before it ends
+//   hang:FILE     starts a child, writes both process ids to FILE, then neither writes nor ends
+//   stall         a first part, then neither writes nor ends
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -52,6 +54,18 @@ int main(int argc, char** argv) {
     dup2(nowhere, 2);
     const std::string file = mode.substr(6);
     for (int i = 0; i < 2000 && access(file.c_str(), F_OK) != 0; ++i) usleep(10000);
+  } else if (mode.rfind("hang:", 0) == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (;;) pause();
+    }
+    const std::string ids = std::to_string(getpid()) + " " + std::to_string(child);
+    const int file = open(mode.substr(5).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file >= 0 && write(file, ids.data(), ids.size()) > 0) close(file);
+    for (;;) pause();
+  } else if (mode == "stall") {
+    Write(kStatus + "first part\n");
+    for (;;) pause();
   } else if (mode == "zero") {
     Write(kStatus + std::string("a\0b\0\0c", 6));
     Write(std::string("\0d", 2));
