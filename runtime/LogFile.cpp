@@ -1,5 +1,6 @@
 #include "runtime/LogFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "platform/AppendFile.h"
 #include "platform/FileSystem.h"
+#include "runtime/LogText.h"
 
 namespace {
 
@@ -136,12 +138,11 @@ int DebugPrintf(const char* fileName, const char* format, ...) {
       name = *remembered.name;
     }
     if (!format) return 0;
-    char buffer[kFormatBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = FormatLogText(kFormatBufferSize - 1, format, args);
     va_end(args);
-    return WriteLogLine(name.c_str(), buffer);
+    return WriteLogLine(name.c_str(), text.c_str());
   } catch (const std::bad_alloc&) {
     return 1;  // the name could not be copied
   } catch (...) {
@@ -178,10 +179,9 @@ void LogFile::Report(int level, int reportLine, const char* sourceFile, int line
     int used = std::snprintf(buffer, sizeof buffer, "%s %d, %s(%d): ", LevelTag(level), lineMarker,
                              SourceName(sourceFile), reportLine);
     if (used < 0) return;
-    if (used < static_cast<int>(sizeof buffer) - 1) {
-      std::vsnprintf(buffer + used, sizeof buffer - used, format, args);
-    }
-    WriteLogLine(fileName_, buffer);
+    std::string text(buffer, std::min<std::size_t>(used, sizeof buffer - 1));
+    text += FormatLogText(sizeof buffer - 1 - text.size(), format, args);
+    WriteLogLine(fileName_, text.c_str());
   } catch (...) {
   }
 }
@@ -205,12 +205,11 @@ LOGFILE_LEVELED_REPORT(LogInfo, 3)
 void LogFile::LogPrintf(const char* format, ...) {
   if (!fileName_ || !format) return;
   try {
-    char buffer[kFormatBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string text = FormatLogText(kFormatBufferSize - 1, format, args);
     va_end(args);
-    WriteLogLine(fileName_, buffer);
+    WriteLogLine(fileName_, text.c_str());
   } catch (...) {
   }
 }

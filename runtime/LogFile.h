@@ -2,6 +2,7 @@
 // Diagnostic logging: dated lines appended under one process-wide lock, rotation at 1 MiB,
 // a printf front end for the fixed-path logs and the leveled reports of LogFile.
 #include <cstdarg>
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -26,6 +27,35 @@ void ReportMiscFault(const char* operation);
 
 // "MM/DD/YY HH:MM:SS text" for the given local time: the line WriteLogLine appends.
 std::string FormatLogLine(const std::tm& when, const char* text);
+
+namespace logsource {
+
+// A source file's name as reports show it: no folder, no extension ("HTTPDocReply" for
+// server/HTTPDocReply.cpp), made when the program is compiled.
+template <std::size_t N>
+struct BaseName {
+  char text[N] = {};
+  consteval BaseName(const char (&path)[N]) {  // NOLINT: made from __FILE__ only
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+      if (path[i] == '/' || path[i] == '\\') start = i + 1;
+    }
+    std::size_t end = N - 1;
+    for (std::size_t i = start; i + 1 < N; ++i) {
+      if (path[i] == '.') end = i;
+    }
+    for (std::size_t i = start; i < end; ++i) text[i - start] = path[i];
+  }
+};
+
+template <BaseName Name>
+inline constexpr const char* kSourceName = Name.text;
+
+}  // namespace logsource
+
+// The source argument of a leveled report: the file the report is written in, so that the
+// position "name(line)" leads to its code.
+#define LOG_SOURCE (::logsource::kSourceName<::logsource::BaseName(__FILE__)>)
 
 class LogFile {
  public:

@@ -52,12 +52,3 @@ bool SplitCredentials(const char* authorization, char* name, int nameSize, char*
   explicit_bzero(value, sizeof value);
   return found;
 }
-
-std::string LoggableName(const char* name) {
-  std::string text = name != nullptr ? name : "";
-  for (char& c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return text;
-}

@@ -19,7 +19,3 @@ bool IsOpenPath(const char* url);
 // The decoded text is wiped before returning; the caller wipes the password when done.
 bool SplitCredentials(const char* authorization, char* name, int nameSize, char* password,
                       int passwordSize);
-
-// The name as a log line may carry it: control characters (below 32, and 127) become "?", so a
-// name sent by a client can never start a line of its own. Other names come back unchanged.
-std::string LoggableName(const char* name);

@@ -34,9 +34,6 @@ namespace platform {
 class ReadOnlyFile;
 }
 
-// Source-file name carried by the exchange's reports.
-inline constexpr const char* kHTTPDocSource = "HTTPDoc";
-
 // Request text limit: at most this many bytes are received (the terminator makes 32,768).
 inline constexpr int kMaxRequestBytes = 32767;
 

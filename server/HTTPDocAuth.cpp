@@ -17,7 +17,7 @@ int HTTPDoc::AuthenticationRequired() {
     GetURLInfo(nullptr, 0, url, sizeof url, nullptr, 0, nullptr, 0, nullptr, 0);
     return IsOpenPath(url) ? 0 : 1;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception caught in function HTTPDoc::AuthenticationRequired()");
     return 1;
   }
@@ -43,18 +43,16 @@ int HTTPDoc::Authenticate() {
     explicit_bzero(password, sizeof password);
     if (result == 0) return 0;
     if (result == AUTH_CORRUPTED) {
-      MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+      MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                            "ERROR: Authenticaton file 'USER.CONF' is corrupted, unable to "
                            "authenticate users!");
     } else {
-      // The name came from the client: its control characters must not split the log line.
-      MainLog().LogPrintf("Authentication failed for user '%s', rc = %d",
-                          LoggableName(userName_).c_str(), result);
+      MainLog().LogPrintf("Authentication failed for user '%s', rc = %d", userName_, result);
     }
     return result;
   } catch (...) {
     explicit_bzero(password, sizeof password);
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::Authenticate()");
     return result;
   }

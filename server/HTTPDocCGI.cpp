@@ -24,16 +24,18 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
     if (rc != 0) {
       switch (program.StartFailure()) {
         case platform::CapturedProgram::Failure::kInputPipe:
-          MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Error creating stdin pipe");
+          MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Error creating stdin pipe");
           break;
         case platform::CapturedProgram::Failure::kOutputPipe:
-          MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Error creating stdout pipe");
+          MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Error creating stdout pipe");
           break;
         default:
-          MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Error creating process for CGI, rc = %d",
+          MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Error creating process for CGI, rc = %d",
                              rc);
           break;
       }
+      // The host call that failed and why ("posix_spawn: ENOENT"), on a line of its own.
+      MainLog().LogError(__LINE__, LOG_SOURCE, lm, "%s", program.ErrorText().c_str());
       // The browser still gets an answer: a program that is not there is not found, a file that
       // may not run is forbidden, anything else is the server's own failure.
       HTTPError(rc == ENOENT || rc == ENOTDIR ? 404 : rc == EACCES ? 403 : 500);
@@ -79,7 +81,7 @@ int HTTPDoc::ExecuteCGI(const char* path, const char* arguments, const char* wor
     lm = __LINE__;
     program.Wait();
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HTTPDoc::ExecuteCGI()");
   }
   return 0;

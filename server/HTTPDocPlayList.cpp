@@ -53,14 +53,14 @@ int HTTPDoc::BuildPlayList(const char* arguments) {
       TranslateCGIInput(value, decoded, 0);
       const std::string text = FormatPlayListEntry(target, decoded);
       if (text.size() > static_cast<std::size_t>(kPlayListEntryLimit)) {
-        MainLog().LogWarning(__LINE__, kHTTPDocSource, lm,
+        MainLog().LogWarning(__LINE__, LOG_SOURCE, lm,
                              "Play list entry %d is %d bytes long, left out", entry,
                              static_cast<int>(text.size()));
         continue;
       }
       // Each piece takes a line feed after it, and the closing line must still fit.
       if (std::strlen(playList_) + text.size() + 1 + closing > static_cast<std::size_t>(kPlayListLimit)) {
-        MainLog().LogWarning(__LINE__, kHTTPDocSource, lm,
+        MainLog().LogWarning(__LINE__, LOG_SOURCE, lm,
                              "Play list full, entry %d and those after it left out", entry);
         break;
       }
@@ -73,7 +73,7 @@ int HTTPDoc::BuildPlayList(const char* arguments) {
     SendOutputToHost();
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HTTPDoc::BuildPlayList()");
     return 0;
   }
@@ -87,7 +87,7 @@ int HTTPDoc::BuildOutputForHost(const char* text, int start) {
     CopyToBuffer(playList_ + used, static_cast<int>(sizeof playList_ - used), piece);
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::BuildOutputForHost()");
     return 0;
   }
@@ -104,7 +104,7 @@ int HTTPDoc::SendOutputToHost() {
     playList_[0] = '\0';
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::SendOutputToHost()");
     return 0;
   }

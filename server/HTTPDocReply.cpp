@@ -68,12 +68,12 @@ int HTTPDoc::Reply() {
     const std::size_t size = static_cast<std::size_t>(requestSize_) + 1;
     std::unique_ptr<char[]> document(new (std::nothrow) char[size]);
     if (document == nullptr) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Unable to allocate pszDocument in Reply()");
+      MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Unable to allocate pszDocument in Reply()");
       return 1;
     }
     std::unique_ptr<char[]> extra(new (std::nothrow) char[size]);
     if (extra == nullptr) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Unable to allocate pszExtended in Reply()");
+      MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Unable to allocate pszExtended in Reply()");
       return 1;
     }
     document[0] = '\0';
@@ -94,7 +94,7 @@ int HTTPDoc::Reply() {
     }
     return ReplyDocument(document.get());
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HTTPDoc::Reply()");
     return 0;
   }
@@ -107,7 +107,7 @@ int HTTPDoc::ReplyCGI(const char* url, const char* query, const char* extra) {
   std::string cgiPath = std::string(cgiHome) + (url + 1);
   cgiPath.resize(cgiPath.find('?'));
   if (cgiPath.size() >= kCgiPathBuffer) {
-    MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "Buffer overflow in Reply() - %d",
+    MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__, "Buffer overflow in Reply() - %d",
                        static_cast<int>(cgiPath.size()));
     return 1;
   }
@@ -140,7 +140,7 @@ int HTTPDoc::ReplyCGI(const char* url, const char* query, const char* extra) {
     arguments += extra;
   }
   if (arguments.size() >= kCgiArgumentsBuffer) {
-    MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "Buffer overflow in Reply() - %d",
+    MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__, "Buffer overflow in Reply() - %d",
                        static_cast<int>(arguments.size()));
     return 1;
   }
@@ -166,7 +166,7 @@ int HTTPDoc::ReplyDocument(const char* url) {
   char documentHome[1024];
   server_->GetDocumentHome(documentHome, sizeof documentHome);
   if (document.size() >= kPathBuffer) {
-    MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "Buffer overflow in Reply() - %d",
+    MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__, "Buffer overflow in Reply() - %d",
                        static_cast<int>(document.size()));
     return 1;
   }
@@ -176,7 +176,7 @@ int HTTPDoc::ReplyDocument(const char* url) {
   const bool leadingSeparator = !decoded.empty() && (decoded[0] == '\\' || decoded[0] == '/');
   std::string path = std::string(documentHome) + (leadingSeparator ? decoded.substr(1) : decoded);
   if (path.size() >= kPathBuffer) {
-    MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "Buffer overflow in Reply() - %d",
+    MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__, "Buffer overflow in Reply() - %d",
                        static_cast<int>(path.size()));
     return 1;
   }
@@ -299,7 +299,7 @@ int HTTPDoc::CheckLocalAccess(const char* cgiPath, const sockaddr_in* local) {
     }
     return local != nullptr && local->sin_addr.s_addr == htonl(INADDR_LOOPBACK) ? 1 : 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::CheckLocalAccess()");
     return 0;
   }

@@ -50,7 +50,7 @@ HTTPDoc::HTTPDoc(HULM* server, std::unique_ptr<platform::Connection> connection,
     if (peer != nullptr) peer_ = *peer;
     if (local != nullptr) local_ = *local;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::HTTPDoc()");
   }
 }
@@ -63,7 +63,7 @@ HTTPDoc::~HTTPDoc() {
     lm = __LINE__;
     connection_.reset();
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HTTPDoc::~HTTPDoc(), LM:%d", lm);
   }
 }
@@ -99,7 +99,7 @@ int HTTPDoc::ServiceRequest() {
     result = Reply();
     FlushOutput();
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HTTPDoc::ServiceRequest()");
   }
   return result;
@@ -130,14 +130,14 @@ int HTTPDoc::GetRequest() {
       const long n = ReceiveBefore(deadline, buffer + received, wanted - received);
       if (n < 0) {
         if (headerComplete) break;  // the body stopped coming: serve what arrived
-        MainLog().LogError(__LINE__, kHTTPDocSource, lm,
+        MainLog().LogError(__LINE__, LOG_SOURCE, lm,
                            "Error recieving request from client, rc = %d", errno);
         return 1;
       }
       if (n == 0) {
         if (headerComplete) break;
         buffer[received] = '\0';
-        MainLog().LogWarning(__LINE__, kHTTPDocSource, lm,
+        MainLog().LogWarning(__LINE__, LOG_SOURCE, lm,
                              "Connection gracefully closed by peer, recieved buffer = '%s'", buffer);
         return 0;
       }
@@ -165,11 +165,11 @@ int HTTPDoc::GetRequest() {
 
     lm = __LINE__;
     if (!headerComplete) {
-      MainLog().LogWarning(__LINE__, kHTTPDocSource, lm, "Mailformed request");
+      MainLog().LogWarning(__LINE__, LOG_SOURCE, lm, "Mailformed request");
     }
     request_ = new (std::nothrow) char[received + 1];
     if (request_ == nullptr) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, lm, "Memory allocation error replicating szBuffer");
+      MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Memory allocation error replicating szBuffer");
       return 1;
     }
     std::memcpy(request_, buffer, received + 1);
@@ -178,7 +178,7 @@ int HTTPDoc::GetRequest() {
     partsValid_ = SplitRequest(request_, parts_);
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HTTPDoc::GetRequest()");
     return 1;
   }
@@ -199,7 +199,7 @@ long HTTPDoc::ReceiveBefore(std::chrono::steady_clock::time_point deadline, char
 
 bool HTTPDoc::RefuseOversizedRequest() {
   if (declaredSize_ == 0) return false;
-  MainLog().LogWarning(__LINE__, kHTTPDocSource, __LINE__,
+  MainLog().LogWarning(__LINE__, LOG_SOURCE, __LINE__,
                        "Request of %zu bytes refused, the limit is %d bytes", declaredSize_,
                        kMaxRequestBytes);
   HTTPError(413);
@@ -216,7 +216,7 @@ int HTTPDoc::GetURLInfo(char* method, int methodSize, char* url, int urlSize, ch
     }
     if (request_ == nullptr) return 1;
     if (!partsValid_) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
+      MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                          "Parsing error while getting url info, text is '%s'", request_);
       return 1;
     }
@@ -226,7 +226,7 @@ int HTTPDoc::GetURLInfo(char* method, int methodSize, char* url, int urlSize, ch
     if (rest != nullptr) CopyToBuffer(rest, restSize, parts_.rest);
     if (body != nullptr) CopyToBuffer(body, bodySize, parts_.body);
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::GetURLInfo()");
   }
   return 0;
@@ -236,13 +236,13 @@ char* HTTPDoc::GetHeaderValue(const char* name, char* output, int size) {
   try {
     if (output != nullptr && size > 0) output[0] = '\0';
     if (request_ == nullptr) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "NULL Request buffer in GetHeaderValue()");
+      MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__, "NULL Request buffer in GetHeaderValue()");
       return nullptr;
     }
     if (name == nullptr || output == nullptr) return output;
     CopyToBuffer(output, size, FindHeaderValue(parts_.headers, name));
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::GetHeaderValue()");
   }
   return output;
@@ -259,7 +259,7 @@ char* HTTPDoc::IsCGI(char* url) {
     }
     return url + query;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::IsCGI()");
     return nullptr;
   }

@@ -25,7 +25,7 @@ int HTTPDoc::SendToHost(int caller, const char* format, ...) {
     try {
       text.resize(kMaxFormatted + 1);
     } catch (const std::bad_alloc&) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, caller,
+      MainLog().LogError(__LINE__, LOG_SOURCE, caller,
                          "Unable to allocate pszOut buffer in SendToHost()");
       return 1;
     }
@@ -36,7 +36,7 @@ int HTTPDoc::SendToHost(int caller, const char* format, ...) {
     if (length < 0) {
       text.clear();
     } else if (length > kMaxFormatted) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, caller, "Buffer overflow in SendToHost() %d",
+      MainLog().LogError(__LINE__, LOG_SOURCE, caller, "Buffer overflow in SendToHost() %d",
                          length);
       text.resize(kMaxFormatted);
     } else {
@@ -44,7 +44,7 @@ int HTTPDoc::SendToHost(int caller, const char* format, ...) {
     }
     return SendBinaryToHost(text.data(), static_cast<int>(text.size()));
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, caller,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, caller,
                          "Exception error caught in function HTTPDoc::SendToHost()- Called from %d",
                          caller);
     return -1;
@@ -54,7 +54,7 @@ int HTTPDoc::SendToHost(int caller, const char* format, ...) {
 int HTTPDoc::SendBinaryToHost(const void* bytes, int length) {
   try {
     if (connection_ == nullptr) {
-      MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__, "Invalid client socket");
+      MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__, "Invalid client socket");
       return 1;
     }
     if (bytes == nullptr || length < 0) length = 0;
@@ -62,7 +62,7 @@ int HTTPDoc::SendBinaryToHost(const void* bytes, int length) {
     if (sent <= 0 && (sent < 0 || length > 0)) LogSendFailure(length);
     return static_cast<int>(sent);
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::SendBinaryToHost()");
     return -1;
   }
@@ -90,7 +90,7 @@ bool HTTPDoc::FlushOutput() {
 }
 
 void HTTPDoc::LogSendFailure(int length) {
-  MainLog().LogError(__LINE__, kHTTPDocSource, __LINE__,
+  MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                      "Error sending results to browser, tried to send %d bytes, rc = %d", length,
                      errno);
 }
@@ -113,7 +113,7 @@ int HTTPDoc::GetStatusDescription(char* definition, int definitionSize, char* de
     if (description != nullptr) CopyToBuffer(description, descriptionSize, record.description);
     return rc;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::GetStatusDescription()");
     return LL_FAILURE;
   }
@@ -149,7 +149,7 @@ int HTTPDoc::SendHeader(std::int64_t contentLength, int code, const char* type, 
       if (contentType[0] != '\0') {
         add(std::snprintf(line, sizeof line, "Content-Type: %s\r\n", contentType));
       } else {
-        MainLog().LogWarning(__LINE__, kHTTPDocSource, __LINE__,
+        MainLog().LogWarning(__LINE__, LOG_SOURCE, __LINE__,
                              "Unable to locate MIME type for '%s'", type);
       }
     }
@@ -158,7 +158,7 @@ int HTTPDoc::SendHeader(std::int64_t contentLength, int code, const char* type, 
     }
     output_ += "\r\n";
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::SendHeader()");
   }
   return 0;
@@ -170,7 +170,7 @@ int HTTPDoc::GetInfoType(const char* name, char* output, int size) {
     if (name == nullptr || output == nullptr || server_ == nullptr) return 0;
     server_->GetMimeType(MimeKeyOf(name).c_str(), output, size);
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::GetInfoType()");
   }
   return 0;
@@ -213,7 +213,7 @@ int HTTPDoc::HTTPError(int code) {
     SendHeader(static_cast<int>(page.size()), code, "html", nullptr);
     SendBinaryToHost(page.data(), static_cast<int>(page.size()));
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHTTPDocSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HTTPDoc::HTTPError()");
   }
   return 0;

@@ -36,7 +36,7 @@ HULM::HULM() {
     GetRootInstallPath(root, sizeof root);
     // root, "\\conf\\hulm.conf" and the terminator must fit.
     if (std::strlen(root) + std::strlen("\\conf\\hulm.conf") + 1 > kPathSize) {
-      MainLog().LogMessage(__LINE__, kHulmSource, lm, "Config path too long.");
+      MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "Config path too long.");
       return;
     }
     char configPath[kPathSize] = {};
@@ -46,7 +46,7 @@ HULM::HULM() {
     lm = __LINE__;
     SetConfigFile(configPath);
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::HULM()");
   }
 }
@@ -83,14 +83,14 @@ int HULM::SetConfigFile(const char* path) {
     lm = __LINE__;
     settings_ = new (std::nothrow) Config(path != nullptr ? path : "");
     if (settings_ == nullptr) {
-      MainLog().LogError(__LINE__, kHulmSource, lm, "Memory allocation error setting ConfigFile");
+      MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Memory allocation error setting ConfigFile");
       return 1;
     }
     lm = __LINE__;
     LoadConfigFile();
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::SetConfigFile()");
     return 0;
   }

@@ -22,9 +22,6 @@ inline constexpr int kHulmVersionMajor = 0;
 inline constexpr int kHulmVersionMinor = 1;
 inline constexpr int kHulmVersionBuild = 1;
 
-// Source-file name carried by the reports of the server object, the listener and the entry.
-inline constexpr const char* kHulmSource = "HULMMain";
-
 // The server's two logs, process-wide ("HULM.log" and "HULMRequest.log" in the installation's log
 // folder). The HULM constructor names them; until then they drop every report. The objects are
 // never destroyed, so a reference stays valid for the life of the process.

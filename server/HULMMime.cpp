@@ -41,7 +41,7 @@ int HULM::GetMimeType(const char* extension, char* output, int size) {
     }
     return rc;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::GetMimeType()");
     return CFG_FAILURE;
   }

@@ -68,7 +68,7 @@ int HULM::LoadConfigFile() {
     if (lookup("HULM_CGIHome")) {
       SetCGIHome(value);
     } else {
-      MainLog().LogWarning(__LINE__, kHulmSource, lm, "Unable to find %s in the config file",
+      MainLog().LogWarning(__LINE__, LOG_SOURCE, lm, "Unable to find %s in the config file",
                            "HULM_CGIHome");
     }
 
@@ -76,7 +76,7 @@ int HULM::LoadConfigFile() {
     if (lookup("HULM_DocumentHome")) {
       SetDocumentHome(value);
     } else {
-      MainLog().LogWarning(__LINE__, kHulmSource, lm, "Unable to find %s in the config file",
+      MainLog().LogWarning(__LINE__, LOG_SOURCE, lm, "Unable to find %s in the config file",
                            "HULM_DocumentHome");
     }
 
@@ -96,7 +96,7 @@ int HULM::LoadConfigFile() {
     if (settings_->FindFirst_A("HULM_WebAdminAddy", value, sizeof value) == 0) {
       char* copy = CopyText(value);
       if (copy == nullptr) {
-        MainLog().LogError(__LINE__, kHulmSource, lm,
+        MainLog().LogError(__LINE__, LOG_SOURCE, lm,
                            "Memory allocation error saving web server admin email address");
       } else {
         delete[] webAdminAddress_;
@@ -114,7 +114,7 @@ int HULM::LoadConfigFile() {
     LoadNumberSettings();
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::LoadConfigFile()");
     return 0;
   }
@@ -131,7 +131,7 @@ int HULM::StoreRootedPath(char** field, const char* value, const char* memoryMes
   std::size_t size = std::strlen(root) + std::strlen(value) + 2;
   char* path = new (std::nothrow) char[size];
   if (path == nullptr) {
-    MainLog().LogError(__LINE__, kHulmSource, lm, "%s", memoryMessage);
+    MainLog().LogError(__LINE__, LOG_SOURCE, lm, "%s", memoryMessage);
     return 1;
   }
   std::snprintf(path, size, "%s\\%s", root, value);
@@ -143,7 +143,7 @@ int HULM::SetDocumentHome(const char* folder) {
   try {
     return StoreRootedPath(&documentHome_, folder, "Memory allocation error saving DocumentHome");
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::SetDocumentHome()");
     return 0;
   }
@@ -153,7 +153,7 @@ int HULM::SetCGIHome(const char* folder) {
   try {
     return StoreRootedPath(&cgiHome_, folder, "Memory allocation error saving CGIHome");
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::SetCGIHome()");
     return 0;
   }
@@ -168,7 +168,7 @@ int HULM::SetAuthentication(const char* file) {
     OpenUserStore(authFile_);
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::SetAuthentication()");
     return 0;
   }
@@ -188,11 +188,11 @@ int HULM::SetDefaultDocument(const char* name) {
     delete[] defaultDocument_;
     defaultDocument_ = CopyText(name != nullptr ? name : "");
     if (defaultDocument_ == nullptr) {
-      MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+      MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                          "Memory allocation error saving the DefaultDocument name()");
     }
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::SetDefaultDocument()");
   }
   return 0;
@@ -201,13 +201,13 @@ int HULM::SetDefaultDocument(const char* name) {
 char* HULM::GetDocumentHome(char* buffer, int size) {
   try {
     if (buffer == nullptr) {
-      MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+      MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                          "NULL argument passed to GetDocumentHome()");
       return nullptr;
     }
     return CopyOut(documentHome_, buffer, size);
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM:GetDocumentHome()");
     return nullptr;
   }
@@ -216,12 +216,12 @@ char* HULM::GetDocumentHome(char* buffer, int size) {
 char* HULM::GetCGIHome(char* buffer, int size) {
   try {
     if (buffer == nullptr) {
-      MainLog().LogInfo(__LINE__, kHulmSource, __LINE__, "NULL argument passed to GetCGIHome()");
+      MainLog().LogInfo(__LINE__, LOG_SOURCE, __LINE__, "NULL argument passed to GetCGIHome()");
       return nullptr;
     }
     return CopyOut(cgiHome_, buffer, size);
   } catch (...) {
-    MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                        "Exception error caught in function HULM:GetCGIHome()");
     return nullptr;
   }
@@ -230,13 +230,13 @@ char* HULM::GetCGIHome(char* buffer, int size) {
 char* HULM::GetDefaultDocument(char* buffer, int size) {
   try {
     if (buffer == nullptr) {
-      MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+      MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                          "NULL argument passed to GetDefaultDocument()");
       return nullptr;
     }
     return CopyOut(defaultDocument_, buffer, size);
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::GetDefaultDocument()");
     return nullptr;
   }

@@ -59,7 +59,7 @@ int HULM::LoadStatus() {
     delete statusTable_;
     statusTable_ = new (std::nothrow) LinkList();
     if (statusTable_ == nullptr) {
-      MainLog().LogError(__LINE__, kHulmSource, lm,
+      MainLog().LogError(__LINE__, LOG_SOURCE, lm,
                          "Memory allocation error creating Status linked list");
       return 1;
     }
@@ -69,7 +69,7 @@ int HULM::LoadStatus() {
     platform::TextFile file;
     // The default setting names the conf folder, which is no status file.
     if (platform::IsFolder(path) || !file.Open(path, "r")) {
-      MainLog().LogError(__LINE__, kHulmSource, lm, "Unable to open status file '%s'", path);
+      MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Unable to open status file '%s'", path);
       return 1;
     }
 
@@ -85,19 +85,19 @@ int HULM::LoadStatus() {
       StatusRecord record;
       StatusParse result = ParseStatusLine(line, record);
       if (result != StatusParse::kOk) {
-        MainLog().LogError(__LINE__, kHulmSource, lm, kParseMessages[static_cast<int>(result)],
+        MainLog().LogError(__LINE__, LOG_SOURCE, lm, kParseMessages[static_cast<int>(result)],
                            path, lineNumber);
         return 1;
       }
       int rc = statusTable_->AddAfter(&record, sizeof record);
       if (rc != 0) {
-        MainLog().LogError(__LINE__, kHulmSource, lm,
+        MainLog().LogError(__LINE__, LOG_SOURCE, lm,
                            "Error adding status information to the status list, rc = %d", rc);
       }
     }
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::LoadStatus()");
     return 0;
   }

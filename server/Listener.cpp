@@ -53,12 +53,12 @@ int HULM::Run(unsigned char state) {
       lm = __LINE__;
       listenerThread_ = StartThread(_StartListener, this);
       if (listenerThread_ == nullptr) {
-        MainLog().LogError(__LINE__, kHulmSource, lm, "Unable to start listen thread");
+        MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Unable to start listen thread");
       }
     }
     runState_ = state;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm, "Exception error caught in function HULM::Run()");
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "Exception error caught in function HULM::Run()");
   }
   return 0;
 }
@@ -67,7 +67,7 @@ unsigned long _StartListener(void* server) {
   try {
     static_cast<HULM*>(server)->Listener();
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function _StartListener()");
   }
   return 0;
@@ -81,7 +81,7 @@ int HULM::Listener() {
     lm = __LINE__;
     listenSocket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenSocket_ < 0) {
-      MainLog().LogMessage(__LINE__, kHulmSource, lm, "Listener faild to start, socket error = %d",
+      MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "Listener faild to start, socket error = %d",
                            errno);
       return 1;
     }
@@ -105,7 +105,7 @@ int HULM::Listener() {
     address.sin_port = htons(listenPort_);
     if (bind(listenSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
       int error = errno;
-      MainLog().LogMessage(__LINE__, kHulmSource, lm,
+      MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                            "Bind to port %d for listen socket failed, rc = %d", listenPort_, error);
       close(listenSocket_);
       listenSocket_ = -1;
@@ -114,7 +114,7 @@ int HULM::Listener() {
     lm = __LINE__;
     if (listen(listenSocket_, kBacklog) != 0) {
       int error = errno;
-      MainLog().LogMessage(__LINE__, kHulmSource, lm, "listen failed, rc = %d", error);
+      MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "listen failed, rc = %d", error);
       close(listenSocket_);
       listenSocket_ = -1;
       return 1;
@@ -138,7 +138,7 @@ int HULM::Listener() {
       AcceptOne();
     }
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::Listener(), LM:%d", lm);
   }
   return 0;
@@ -157,7 +157,7 @@ HandOverRecord* HULM::AcceptAndAdmit(bool* waitEnded) {
       *waitEnded = true;  // the listening socket's wait passed without a connection
       return nullptr;
     }
-    MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                        "Error accepting connection from remote host, rc = %d", error);
     if (OutOfDescriptors(error)) std::this_thread::sleep_for(kOutOfDescriptorsPause);
     return nullptr;
@@ -165,7 +165,7 @@ HandOverRecord* HULM::AcceptAndAdmit(bool* waitEnded) {
 
   if (!OkayToAccept(&peer)) {
     const unsigned char* ip = Octets(peer);
-    MainLog().LogWarning(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogWarning(__LINE__, LOG_SOURCE, __LINE__,
                          "Access from remote host %d.%d.%d.%d rejected becuase due to the "
                          "configuration of the include/exclude lists",
                          ip[0], ip[1], ip[2], ip[3]);
@@ -192,7 +192,7 @@ void HULM::AcceptOne() {
   HandOverRecord* record = AcceptAndAdmit(&waitEnded);
   if (record == nullptr) return;
   if (StartThread(_StartHTTPDoc, record) == nullptr) {
-    MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                        "Unable to create thread to handle client response");
     // Nobody will answer this client: let it know at once instead of leaving it waiting.
     close(record->socket);

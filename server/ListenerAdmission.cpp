@@ -40,7 +40,7 @@ int HULM::OkayToAccept(const sockaddr_in* client) {
     if (includeList_ == nullptr) return 1;
     return AnyMatches(address, includeList_) ? 1 : 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::OkayToAccept()");
     return 1;
   }
@@ -63,7 +63,7 @@ int HULM::SetAccessType() {
     lm = __LINE__;
     excludeList_ = settings_->LoadEnteries("HULM_ExcludeIP", CFG_CASE_KEEP);
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, lm,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::SetAccessType()");
   }
   return 0;

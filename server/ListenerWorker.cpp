@@ -43,7 +43,7 @@ void Serve(HandOverRecord* record) {
     close(owned->socket);
 #endif
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function _StartHTTPDoc()");
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -92,7 +93,9 @@ TEST(WriteLogLine, FollowsTheNameWhenTheFileIsMovedRemovedOrReplaced) {
     const std::vector<std::string> lines = Lines(folder.Read("a.log"));
     const std::size_t first = act == Act::kReplace ? 1 : 0;
     ASSERT_EQ(first + 1, lines.size()) << static_cast<int>(act);
-    if (act == Act::kReplace) EXPECT_EQ("other", lines[0]);
+    if (act == Act::kReplace) {
+      EXPECT_EQ("other", lines[0]);
+    }
     EXPECT_EQ(" after", lines[first].substr(kStampLength)) << static_cast<int>(act);
     if (act == Act::kRename) {
       EXPECT_EQ(" before", Lines(folder.Read("moved"))[0].substr(kStampLength));
@@ -143,6 +146,59 @@ TEST(LogFile, LeveledReportPrefix) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(expected[i], lines[i].substr(kStampLength)) << i;
   }
+}
+
+// What a caller formats in from outside (a URL, a user name, a file name) can never break or forge
+// a line: bytes below 0x20 and DEL become visible escapes; the format's own text stays as written.
+TEST(LogFile, OutsideControlCharactersAreEscaped) {
+  struct Case {
+    const char* format;
+    const char* argument;
+    const char* expected;
+  } cases[] = {
+      {"GET %s", "/a%0a?b=\\n", "GET /a%0a?b=\\n"},
+      {"GET %s", "/x\n12/13/26 00:00:00 forged", "GET /x\\x0A12/13/26 00:00:00 forged"},
+      {"user '%s'", "a\r\nb", "user 'a\\x0D\\x0Ab'"},
+      {"%s", "tab\there\x7f\x1b[31m", "tab\\x09here\\x7F\\x1B[31m"},
+      {"%.3s|%-6s|", "\n\n\n\n", "\\x0A\\x0A\\x0A|\\x0A\\x0A\\x0A\\x0A  |"},
+      {"name %c", "\x01", "name \\x01"},
+      {"Caf\xc3\xa9 %s", "M\xc3\xbcller \xe6\x9d\xb1", "Caf\xc3\xa9 M\xc3\xbcller \xe6\x9d\xb1"},
+      {"plain %d%% of %s", "it", "plain 7% of it"},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    const std::string path = folder.Internal("safe.log");
+    LogFile log(path.c_str());
+    const bool character = std::strstr(c.format, "%c") != nullptr;
+    const bool number = std::strstr(c.format, "%d") != nullptr;
+    if (character) {
+      log.LogPrintf(c.format, c.argument[0]);
+      log.LogError(2, "Src", 1, c.format, c.argument[0]);
+    } else if (number) {
+      log.LogPrintf(c.format, 7, c.argument);
+      log.LogError(2, "Src", 1, c.format, 7, c.argument);
+    } else {
+      log.LogPrintf(c.format, c.argument, c.argument);
+      log.LogError(2, "Src", 1, c.format, c.argument, c.argument);
+    }
+    const std::vector<std::string> lines = Lines(folder.Read("safe.log"));
+    ASSERT_EQ(2u, lines.size()) << c.format << " " << c.argument;
+    EXPECT_EQ(std::string(" ") + c.expected, lines[0].substr(kStampLength)) << c.argument;
+    EXPECT_EQ(std::string(" ERR 1, Src(2): ") + c.expected, lines[1].substr(kStampLength))
+        << c.argument;
+  }
+  // The format's own characters are the program's, not the visitor's: they stay as written.
+  TestFolder folder;
+  ASSERT_EQ(0, DebugPrintf(folder.Internal("debug.log").c_str(), "\tType = '%s'", "a\tb"));
+  EXPECT_EQ(" \tType = 'a\\x09b'", Lines(folder.Read("debug.log"))[0].substr(kStampLength));
+}
+
+// Reports name the file they are written in, without folder or extension.
+TEST(LogFile, SourceNamesTheFileThatReports) {
+  EXPECT_STREQ("LogFileTest", LOG_SOURCE);
+  EXPECT_STREQ("HTTPDocReply", logsource::BaseName("/src/server/HTTPDocReply.cpp").text);
+  EXPECT_STREQ("LogText", logsource::BaseName("runtime\\LogText.h").text);
+  EXPECT_STREQ("Makefile", logsource::BaseName("Makefile").text);
 }
 
 TEST(LogFile, WithoutNameDropsEveryReport) {

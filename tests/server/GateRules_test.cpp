@@ -85,9 +85,3 @@ TEST(GateRules, PaddedCredentialsDecodeToTheSameName) {
   EXPECT_STREQ(name, "ab");
   EXPECT_STREQ(password, "c");
 }
-
-TEST(GateRules, LoggedNamesCannotStartALine) {
-  EXPECT_EQ(LoggableName("guest"), "guest");
-  EXPECT_EQ(LoggableName("a\r\nb\tc\x7f"), "a??b?c?");
-  EXPECT_EQ(LoggableName(nullptr), "");
-}

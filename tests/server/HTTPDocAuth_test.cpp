@@ -78,7 +78,7 @@ TEST_F(HTTPDocAuth, EachRequestIsJudgedOnItsCredentials) {
       {"GET / HTTP/1.1\r\nAuthorization: Basic " + Encoded("nobody1:pass1") + "\r\n\r\n", 1,
        AUTH_UNKNOWN_USER, "nobody1", "Authentication failed for user 'nobody1', rc = 1002"},
       {"GET / HTTP/1.1\r\nAuthorization: Basic " + Encoded("a\r\nb:x") + "\r\n\r\n", 1,
-       AUTH_BAD_CHARACTER, "a\r\nb", "Authentication failed for user 'a??b', rc = 1008"},
+       AUTH_BAD_CHARACTER, "a\r\nb", "Authentication failed for user 'a\\x0D\\x0Ab', rc = 1008"},
   };
   for (const auto& c : cases) {
     const std::size_t before = root_.MainLog().size();

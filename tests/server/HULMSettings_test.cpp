@@ -64,10 +64,10 @@ TEST(HULMSettings, MissingSettingsFileLeavesEveryDefaultAndSaysSo) {
       "Starting HULM  version 0\\.1\\.1",
       "Unable to find HULM_DefaultDocument in the config file, using default of 'Default\\.html'",
       "Unable to find HULM_ListenPort in the config file, using default port of 80",
-      "WRN \\d+, HULMMain\\(\\d+\\): Unable to find HULM_CGIHome in the config file",
-      "WRN \\d+, HULMMain\\(\\d+\\): Unable to find HULM_DocumentHome in the config file",
+      "WRN \\d+, HULMSettings\\(\\d+\\): Unable to find HULM_CGIHome in the config file",
+      "WRN \\d+, HULMSettings\\(\\d+\\): Unable to find HULM_DocumentHome in the config file",
       "Unable to find HULM_MaxConcurent in the config file, using default of 5",
-      "ERR \\d+, HULMMain\\(\\d+\\): Unable to open status file '" +
+      "ERR \\d+, HULMStatus\\(\\d+\\): Unable to open status file '" +
           Quote(root.Internal("conf\\")) + "'",
   };
   std::vector<std::string> log = Texts(root.MainLog());
@@ -170,9 +170,9 @@ TEST(HULMSettings, GettersCutTerminateAndRefuseAMissingBuffer) {
   EXPECT_EQ(server.GetCGIHome(nullptr, 10), nullptr);
   EXPECT_EQ(server.GetDefaultDocument(nullptr, 10), nullptr);
   std::vector<std::string> log = Texts(root.MainLog());
-  EXPECT_GE(FindLine(log, "ERR \\d+, HULMMain\\(\\d+\\): NULL argument passed to GetDocumentHome\\(\\)"), 0);
-  EXPECT_GE(FindLine(log, "INF \\d+, HULMMain\\(\\d+\\): NULL argument passed to GetCGIHome\\(\\)"), 0);
-  EXPECT_GE(FindLine(log, "ERR \\d+, HULMMain\\(\\d+\\): NULL argument passed to GetDefaultDocument\\(\\)"), 0);
+  EXPECT_GE(FindLine(log, "ERR \\d+, HULMSettings\\(\\d+\\): NULL argument passed to GetDocumentHome\\(\\)"), 0);
+  EXPECT_GE(FindLine(log, "INF \\d+, HULMSettings\\(\\d+\\): NULL argument passed to GetCGIHome\\(\\)"), 0);
+  EXPECT_GE(FindLine(log, "ERR \\d+, HULMSettings\\(\\d+\\): NULL argument passed to GetDefaultDocument\\(\\)"), 0);
 }
 
 // The later numeric keys are held to their ranges: a value from the file never sizes work without

@@ -139,6 +139,13 @@ TEST_F(ResizeImageTest, UnreadablePicturesWriteNothing) {
     EXPECT_TRUE(NamesIn("out").empty()) << c.name;
   }
   EXPECT_NE(DebugLog().find("COMMON: Exception generated in ResizeImage()"), std::string::npos);
+  // Each report names the picture and the reason it was refused.
+  for (const char* name : {"broken.jpg", "text.png", "missing.jpg"}) {
+    const std::size_t at = DebugLog().find("Unable to decode image '" + Pictures(name) + "': ");
+    ASSERT_NE(at, std::string::npos) << name;
+    const std::size_t reason = DebugLog().find("': ", at) + 3;
+    EXPECT_GT(DebugLog().find('\r', reason), reason) << name;
+  }
   // A folder that cannot be written: the encoder fails, reported the same way.
   int width = 160, height = 120;
   EXPECT_EQ(ResizeImage(Pictures("good.jpg").c_str(), Pictures("nowhere\\t.jpg").c_str(), width,

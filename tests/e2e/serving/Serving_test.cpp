@@ -133,6 +133,10 @@ TEST_F(CgiRoad, AQueryMakesAnyUrlAProgram) {
     EXPECT_NE(missing.Body().find("<H1>Not Found</H1>"), std::string::npos) << url;
   }
   EXPECT_TRUE(LogShows("HULM.log", "Error creating process for CGI, rc = 2"));
+  // The host's reason follows, naming the call that failed.
+  EXPECT_TRUE(LogShows("HULM.log", "HTTPDocCGI("));
+  EXPECT_TRUE(LogShows("HULM.log", "): posix_spawn: EACCES\r\n"));
+  EXPECT_TRUE(LogShows("HULM.log", "): posix_spawn: ENOENT\r\n"));
 
   // Paths that leave the CGI home are refused before anything starts.
   const RawResponse climb = Get("/../bin/Hulm.exe");
