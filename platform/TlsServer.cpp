@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "platform/Path.h"
@@ -128,7 +130,15 @@ std::string TlsServer::CheckRenewal() {
   if (context_ == nullptr || now < nextCheck_) return {};
   nextCheck_ = now + kCheckInterval;
   const PairStamp stamps = StampsNow();
-  const bool settled = stamps == seen_;
+  // Settled: unchanged since the last check, or last changed longer ago than one interval (no
+  // connection may have come since).
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const std::int64_t nowNs = static_cast<std::int64_t>(wall.tv_sec) * 1000000000 + wall.tv_nsec;
+  const std::int64_t lastChange = std::max(stamps.certificate.changed, stamps.key.changed);
+  const bool settled =
+      stamps == seen_ ||
+      nowNs - lastChange >= std::chrono::nanoseconds(kCheckInterval).count();
   seen_ = stamps;
   if (stamps == judged_ || !settled) return {};
   // Either way these files have been judged: a refused pair is reported once, not every check.

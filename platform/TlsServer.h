@@ -35,7 +35,7 @@ class TlsServer {
   bool Load(std::string_view certificate, std::string_view key, std::string& error);
 
   // At most once per check interval: when the files changed since the pair in use was read and
-  // have stayed the same for one interval (an ACME client writes the two one after the other),
+  // have not changed for one interval (an ACME client writes the two one after the other),
   // reads them again; a pair that loads is used for every new connection from then on. The reason
   // a changed pair was refused (once per change of the files), else empty.
   std::string CheckRenewal();

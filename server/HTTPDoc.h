@@ -5,7 +5,8 @@
 // The road of a request, in the order the code takes it (and the order of this header):
 //   1. read      GetRequest, which takes the request apart once; GetURLInfo / GetHeaderValue /
 //                IsCGI then read the kept parts
-//   2. shutdown  the local "HULMKillService" request ends the process (ServiceRequest)
+//   2. shutdown  the local "HULMKillService" request ends the process (ServiceRequest);
+//                a server that requires TLS sends other clients of the plain port there (HTTPDocTls.cpp)
 //   3. gate      AuthenticationRequired, Authenticate                      (HTTPDocAuth.cpp)
 //   4. log       one request-log line                                      (Reply)
 //   5. CGI road  CheckLocalAccess, then ExecuteCGI or BuildPlayList       (HTTPDocCGI.cpp,
@@ -36,6 +37,10 @@ class ReadOnlyFile;
 
 // Request text limit: at most this many bytes are received (the terminator makes 32,768).
 inline constexpr int kMaxRequestBytes = 32767;
+
+// A client that has not sent its whole request within this time (or stops sending in its TLS
+// handshake for this long) frees its worker.
+inline constexpr int kReceiveTimeoutSeconds = 20;
 
 class HTTPDoc {
  public:
@@ -70,6 +75,12 @@ class HTTPDoc {
   // url needs room for one more character: a URL ending in ".exe" gets "?" appended. The
   // position of the "?" starting the query, or null when the URL names no CGI program.
   char* IsCGI(char* url);
+
+  // --- 2b. TLS required (HTTPDocTls.cpp) ---
+  // On the plain port of a server that requires TLS, a request from anywhere but the loopback
+  // addresses is answered with a redirect to the same URL on the TLS port, before the gate asks
+  // for a password. True when it was.
+  bool RedirectedToTls();
 
   // --- 3. Gate (HTTPDocAuth.cpp) ---
   // 1 the request needs credentials, 0 it does not.

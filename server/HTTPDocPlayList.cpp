@@ -28,7 +28,8 @@ int HTTPDoc::BuildPlayList(const char* arguments) {
     target.host = FindPlayListHost(rest);
     if (server_ != nullptr) {
       target.streamAddress = server_->GetStreamAddress();
-      target.port = server_->GetListenPort();
+      target.secure = Secure();
+      target.port = target.secure ? server_->GetTlsPort() : server_->GetListenPort();
     }
 
     lm = __LINE__;

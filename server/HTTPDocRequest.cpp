@@ -18,7 +18,7 @@
 namespace {
 
 // A client that has not sent its whole request within this time frees its worker.
-constexpr auto kReceiveTime = std::chrono::seconds(20);
+constexpr auto kReceiveTime = std::chrono::seconds(kReceiveTimeoutSeconds);
 
 // A wrong guess costs the guesser time, not the server.
 constexpr auto kRefusalPause = std::chrono::milliseconds(3000);
@@ -84,6 +84,7 @@ int HTTPDoc::ServiceRequest() {
       std::_Exit(0);
     }
     if (RefuseOversizedRequest()) return 1;
+    if (RedirectedToTls()) return 0;
 
     lm = __LINE__;
     if (AuthenticationRequired()) {

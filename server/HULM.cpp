@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "platform/TlsServer.h"
 #include "runtime/InstallPaths.h"
 #include "server/HULM.h"
 #include "server/HULMLogs.h"

@@ -8,7 +8,9 @@
 // without locks afterwards.
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -39,11 +41,25 @@ struct StatusRecord {
 // How long a worker that has served its connection waits for the next one before it ends.
 inline constexpr int kWorkerIdleSeconds = 10;
 
+namespace platform {
+class TlsServer;
+}
+
+// One port the server listens on: the plain one, and the TLS one when the settings name it. Each
+// has its own listener thread and its own idle workers.
+struct ListeningPort {
+  std::uint16_t number = 0;
+  bool secure = false;
+  int socket = -1;
+  std::atomic<int> idleWorkers{0};  // workers waiting in accept on this port (or about to)
+};
+
 // What the listener hands to the worker thread of one admitted connection; the worker owns and
 // frees it.
 class HULM;
 struct HandOverRecord {
   HULM* server = nullptr;
+  ListeningPort* port = nullptr;  // where the connection came in
   int socket = -1;
   sockaddr_in peer = {};   // the client's end, as returned by accept
   sockaddr_in local = {};  // the server's end of this connection (getsockname)
@@ -97,14 +113,25 @@ class HULM {
   int Run(unsigned char state);
   // Runs on the listener thread: 1 when socket, bind or listen failed; otherwise never returns.
   int Listener();
+  // The same for the TLS port, on its own thread (started by Run when TLS is set up).
+  int TlsListener();
   // 1 admit, 0 reject the client by the exclude list, then the include list.
   int OkayToAccept(const sockaddr_in* client);
   // Loads the include list, the exclude list and the local addresses. 0.
   int SetAccessType();
+  // Reads the TLS settings and loads the certificate pair; a pair that cannot be loaded is
+  // logged and leaves TLS off. 0.
+  int SetTlsSettings();
 
   // --- Read-only views for the exchanges (valid after construction) ---
   const char* GetStreamAddress() const { return streamAddress_; }
   std::uint16_t GetListenPort() const { return listenPort_; }
+  // 0 when the server speaks no TLS (no port set, or no usable certificate pair).
+  std::uint16_t GetTlsPort() const { return tls_ != nullptr ? tlsPort_.number : 0; }
+  // True when the plain port sends every client but the local ones to the TLS port.
+  bool TlsRequired() const { return tlsRequired_ && GetTlsPort() != 0; }
+  // The certificate pair of new TLS connections (null without TLS).
+  platform::TlsServer* GetTlsServer() const { return tls_.get(); }
   std::int32_t GetConcurrency() const { return maxConcurrent_; }
   std::uint32_t GetAttributes() const { return attributes_; }
   // Null when no web administrator address is stored; an empty text still counts as stored.
@@ -123,25 +150,32 @@ class HULM {
   // Hours a signed stream link of a playlist stays valid.
   int GetStreamLinkHours() const { return streamLinkHours_; }
   unsigned char GetRunState() const { return runState_; }
-  int GetListenSocket() const { return listenSocket_; }
+  int GetListenSocket() const { return plainPort_.socket; }
 
-  // Takes the next connection from the listening socket and judges its client: the record for a
-  // worker, or null: *waitEnded when nothing came within the socket's wait (the idle life of a
-  // worker), else an accept error was logged or the client was rejected, logged and
-  // disconnected. Called by the listener and by idle workers.
-  HandOverRecord* AcceptAndAdmit(bool* waitEnded);
+  // Takes the next connection from the port's listening socket and judges its client: the record
+  // for a worker, or null: *waitEnded when nothing came within the socket's wait (the idle life of
+  // a worker), else an accept error was logged or the client was rejected, logged and
+  // disconnected. Called by the port's listener and by its idle workers.
+  HandOverRecord* AcceptAndAdmit(ListeningPort& port, bool* waitEnded);
 
  private:
-  // Waits until no worker is idle, then accepts one connection and starts a worker for it
-  // (listener thread only).
-  void AcceptOne();
+  // The listener of either port: opens the socket, then accepts for ever.
+  int Listen(ListeningPort& port);
+  // One start-up line per host address.
+  void LogLocalAddresses();
+  // Waits until no worker of the port is idle, then accepts one connection and starts a worker
+  // for it (the port's listener thread only).
+  void AcceptOne(ListeningPort& port);
   // The shared shape of the four path setters: root + "\\" + value into *field.
   int StoreRootedPath(char** field, const char* value, const char* memoryMessage);
 
   char streamAddress_[1024] = {};
   std::uint16_t listenPort_ = 80;
   void* listenerThread_ = nullptr;
-  int listenSocket_ = -1;
+  ListeningPort plainPort_;
+  ListeningPort tlsPort_;  // its number 0 when the settings name none
+  bool tlsRequired_ = false;
+  std::unique_ptr<platform::TlsServer> tls_;  // null without TLS
   ConfigEntry* excludeList_ = nullptr;
   ConfigEntry* includeList_ = nullptr;
   std::int32_t maxConcurrent_ = 5;
@@ -163,13 +197,15 @@ class HULM {
   int streamLinkHours_ = 24;
 };
 
-// Thread routine of the listener: runs HULM::Listener on the object. 0.
+// Thread routines of the listeners: run HULM::Listener / HULM::TlsListener on the object. 0.
 unsigned long _StartListener(void* server);
+unsigned long _StartTlsListener(void* server);
 // Thread routine of a worker: serves the connection of its HandOverRecord and frees it, then
 // the connections it accepts itself while it waits idle. 0.
 unsigned long _StartHTTPDoc(void* record);
-// Blocks the listener while some worker waits idle in accept: idle workers take new connections
-// straight from the listening socket; the listener takes them only when every worker is busy.
-void WaitUntilNoWorkerIdle();
+// Blocks the port's listener while some worker waits idle in accept there: idle workers take new
+// connections straight from the listening socket; the listener takes them only when every worker
+// is busy.
+void WaitUntilNoWorkerIdle(ListeningPort& port);
 // A new list of the host's IPv4 addresses (possibly empty); null if the list cannot be made.
 LinkList* GetLocalAddresses();

@@ -112,6 +112,8 @@ int HULM::LoadConfigFile() {
     LoadStatus();
     lm = __LINE__;
     LoadNumberSettings();
+    lm = __LINE__;
+    SetTlsSettings();
     return 0;
   } catch (...) {
     MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,

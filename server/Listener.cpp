@@ -55,6 +55,10 @@ int HULM::Run(unsigned char state) {
       if (listenerThread_ == nullptr) {
         MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Unable to start listen thread");
       }
+      lm = __LINE__;
+      if (GetTlsPort() != 0 && StartThread(_StartTlsListener, this) == nullptr) {
+        MainLog().LogError(__LINE__, LOG_SOURCE, lm, "Unable to start TLS listen thread");
+      }
     }
     runState_ = state;
   } catch (...) {
@@ -73,14 +77,36 @@ unsigned long _StartListener(void* server) {
   return 0;
 }
 
+unsigned long _StartTlsListener(void* server) {
+  try {
+    static_cast<HULM*>(server)->TlsListener();
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
+                         "Exception error caught in function _StartTlsListener()");
+  }
+  return 0;
+}
+
 int HULM::Listener() {
+  plainPort_.number = listenPort_;
+  plainPort_.secure = false;
+  return Listen(plainPort_);
+}
+
+int HULM::TlsListener() {
+  if (GetTlsPort() == 0) return 1;
+  tlsPort_.secure = true;
+  return Listen(tlsPort_);
+}
+
+int HULM::Listen(ListeningPort& port) {
   int lm = __LINE__;
   try {
     RaiseOpenFileLimit();
     platform::IgnoreBrokenPipes();
     lm = __LINE__;
-    listenSocket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenSocket_ < 0) {
+    port.socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (port.socket < 0) {
       MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "Listener faild to start, socket error = %d",
                            errno);
       return 1;
@@ -88,54 +114,49 @@ int HULM::Listener() {
     // A port held only by connections of an earlier run (TIME_WAIT) can be taken again at once;
     // a port another program listens on still refuses the bind.
     int reuse = 1;
-    setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    setsockopt(port.socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     // A connection is taken only once its request starts to arrive, so its worker finds the
     // bytes waiting instead of sleeping in its first receive (half the context switches of a
     // request). A client that connects and sends nothing is taken after this many seconds.
     int deferSeconds = 1;
-    setsockopt(listenSocket_, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
+    setsockopt(port.socket, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
     // Idle workers wait in accept this long before they end (the listener just waits again).
     timeval idleLife{kWorkerIdleSeconds, 0};
-    setsockopt(listenSocket_, SOL_SOCKET, SO_RCVTIMEO, &idleLife, sizeof idleLife);
+    setsockopt(port.socket, SOL_SOCKET, SO_RCVTIMEO, &idleLife, sizeof idleLife);
 
     lm = __LINE__;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(listenPort_);
-    if (bind(listenSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    address.sin_port = htons(port.number);
+    if (bind(port.socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
       int error = errno;
       MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
-                           "Bind to port %d for listen socket failed, rc = %d", listenPort_, error);
-      close(listenSocket_);
-      listenSocket_ = -1;
+                           "Bind to port %d for listen socket failed, rc = %d", port.number, error);
+      close(port.socket);
+      port.socket = -1;
       return 1;
     }
     lm = __LINE__;
-    if (listen(listenSocket_, kBacklog) != 0) {
+    if (listen(port.socket, kBacklog) != 0) {
       int error = errno;
       MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "listen failed, rc = %d", error);
-      close(listenSocket_);
-      listenSocket_ = -1;
+      close(port.socket);
+      port.socket = -1;
       return 1;
     }
 
     lm = __LINE__;
-    if (localAddresses_ != nullptr) {
-      unsigned char ip[4];
-      std::uint32_t copied = 0;
-      for (int rc = localAddresses_->Head(ip, sizeof ip, &copied); rc == 0;
-           rc = localAddresses_->Next(ip, sizeof ip, &copied)) {
-        if (copied == sizeof ip) {
-          MainLog().LogPrintf("Local IP Address Detected: %d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
-        }
-      }
+    if (port.secure) {
+      MainLog().LogPrintf("TLS listener started successfully on port %d", port.number);
+    } else {
+      LogLocalAddresses();
+      MainLog().LogPrintf("Listner started successfully on port %d", port.number);
     }
-    MainLog().LogPrintf("Listner started successfully on port %d", listenPort_);
 
     for (;;) {
       lm = __LINE__;
-      AcceptOne();
+      AcceptOne(port);
     }
   } catch (...) {
     MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
@@ -144,12 +165,24 @@ int HULM::Listener() {
   return 0;
 }
 
-HandOverRecord* HULM::AcceptAndAdmit(bool* waitEnded) {
+void HULM::LogLocalAddresses() {
+  if (localAddresses_ == nullptr) return;
+  unsigned char ip[4];
+  std::uint32_t copied = 0;
+  for (int rc = localAddresses_->Head(ip, sizeof ip, &copied); rc == 0;
+       rc = localAddresses_->Next(ip, sizeof ip, &copied)) {
+    if (copied == sizeof ip) {
+      MainLog().LogPrintf("Local IP Address Detected: %d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
+    }
+  }
+}
+
+HandOverRecord* HULM::AcceptAndAdmit(ListeningPort& port, bool* waitEnded) {
   *waitEnded = false;
   sockaddr_in peer{};
   socklen_t peerLength = sizeof peer;
   int client =
-      accept4(listenSocket_, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
+      accept4(port.socket, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
   if (client < 0) {
     int error = errno;
     if (error == EINTR) return nullptr;
@@ -179,6 +212,7 @@ HandOverRecord* HULM::AcceptAndAdmit(bool* waitEnded) {
     return nullptr;
   }
   record->server = this;
+  record->port = &port;
   record->socket = client;
   record->peer = peer;
   socklen_t localLength = sizeof record->local;
@@ -186,10 +220,10 @@ HandOverRecord* HULM::AcceptAndAdmit(bool* waitEnded) {
   return record;
 }
 
-void HULM::AcceptOne() {
-  WaitUntilNoWorkerIdle();
+void HULM::AcceptOne(ListeningPort& port) {
+  WaitUntilNoWorkerIdle(port);
   bool waitEnded = false;
-  HandOverRecord* record = AcceptAndAdmit(&waitEnded);
+  HandOverRecord* record = AcceptAndAdmit(port, &waitEnded);
   if (record == nullptr) return;
   if (StartThread(_StartHTTPDoc, record) == nullptr) {
     MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,

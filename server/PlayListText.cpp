@@ -25,11 +25,12 @@ std::string FindPlayListHost(const char* headers) {
 
 std::string FormatPlayListEntry(const PlayListTarget& target, const char* value) {
   const std::string path = HtmlEscape(value != nullptr ? value : "");
+  const char* scheme = target.secure ? "https://" : "http://";
   std::string reference;
   if (!target.host.empty()) {
-    reference = "http://" + HtmlEscape(target.host) + path;
+    reference = scheme + HtmlEscape(target.host) + path;
   } else if (!target.streamAddress.empty()) {
-    reference = "http://" + HtmlEscape(target.streamAddress) + ":" + std::to_string(target.port) +
+    reference = scheme + HtmlEscape(target.streamAddress) + ":" + std::to_string(target.port) +
                 "/" + path;
   } else {
     reference = path;

@@ -20,13 +20,14 @@ struct PlayListTarget {
   std::string host;           // the request's Host header as sent; empty when none
   std::string streamAddress;  // the server's stream address setting; empty when none
   unsigned port = 0;          // the listen port, used with the stream address
+  bool secure = false;        // asked over TLS: the references name https (and port is the TLS one)
 };
 
 // The Host header's value in the header text of a request: after the first "Host:" (exact case,
 // anywhere), blanks and tabs skipped, up to the first CR or LF. Empty when there is none.
 std::string FindPlayListHost(const char* headers);
 
-// One entry for the decoded value: an absolute URL on the client's Host, else on the stream
-// address and port, else the value alone. The host and the value are escaped for the markup
+// One entry for the decoded value: an absolute URL (http, or https when secure) on the client's
+// Host, else on the stream address and port, else the value alone. The host and the value are escaped for the markup
 // ("&" as "&amp;" and so on), so a value holding "&" or a quote stays one reference.
 std::string FormatPlayListEntry(const PlayListTarget& target, const char* value);
