@@ -2,8 +2,8 @@
 #include <string>
 
 #include "admin/AdminPages.h"
-#include "listing/PageDecoration.h"
-#include "listing/PageFrame.h"
+#include "pages/PageDecoration.h"
+#include "pages/PageFrame.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/ListingText.h"  // SendToBrowser: one line, a line feed, flushed
+#include "pages/PageText.h"  // SendToBrowser: one line, a line feed, flushed
 #include "runtime/Config.h"
 #include "runtime/LogFile.h"
 

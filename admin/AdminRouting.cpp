@@ -12,7 +12,7 @@
 #include "admin/Help.h"
 #include "admin/MainPage.h"
 #include "admin/UserAccess.h"
-#include "listing/ListingState.h"
+#include "pages/PageRun.h"
 #include "platform/TextFile.h"
 #include "runtime/DisplaySettings.h"
 #include "runtime/InstallPaths.h"

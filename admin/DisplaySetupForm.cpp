@@ -5,7 +5,7 @@
 
 #include "admin/AdminPages.h"
 #include "admin/DisplaySetup.h"
-#include "listing/ListingFilters.h"
+#include "pages/ListingFilters.h"
 #include "platform/TextFile.h"
 #include "runtime/DisplaySettings.h"
 #include "runtime/InstallPaths.h"

@@ -5,10 +5,10 @@
 
 #include "listing/ImagePage.h"
 #include "listing/ListingSections.h"
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
-#include "listing/PageDecoration.h"
-#include "listing/PageFrame.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
+#include "pages/PageDecoration.h"
+#include "pages/PageFrame.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
 #include "pages/GalleryGeometry.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"

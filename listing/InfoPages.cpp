@@ -1,7 +1,7 @@
 // The document pages: a help document of the installation's help folder copied into the page.
 #include "listing/InfoPages.h"
 
-#include "listing/ListingState.h"
+#include "pages/PageRun.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
 

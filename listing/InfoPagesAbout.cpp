@@ -1,8 +1,8 @@
 // The about page: the logo, what the product is for, where to read more, and the credits of the
 // picture libraries the thumbnail engine is built on.
 #include "listing/InfoPages.h"
-#include "listing/ListingState.h"
-#include "listing/PageDecoration.h"
+#include "pages/PageRun.h"
+#include "pages/PageDecoration.h"
 #include "platform/TextFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "listing/InfoPages.h"
-#include "listing/ListingState.h"
+#include "pages/PageRun.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/accounts/UserStore.h"

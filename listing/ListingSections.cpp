@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "listing/FolderEntries.h"
-#include "listing/ListingFilters.h"
-#include "listing/ListingLinks.h"
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
+#include "pages/FolderEntries.h"
+#include "pages/ListingFilters.h"
+#include "pages/ListingLinks.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
 #include "platform/DirSearch.h"
 #include "platform/TextFile.h"
 #include "runtime/InstallPaths.h"

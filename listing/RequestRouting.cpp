@@ -6,13 +6,13 @@
 #include <new>
 #include <strings.h>
 
-#include "listing/AccountState.h"
+#include "pages/AccountState.h"
 #include "listing/FolderPage.h"
 #include "listing/ImagePage.h"
 #include "listing/InfoPages.h"
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
-#include "listing/PageFrame.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
+#include "pages/PageFrame.h"
 #include "pages/GalleryGeometry.h"
 #include "platform/TextFile.h"
 #include "runtime/DisplaySettings.h"
@@ -94,51 +94,7 @@ bool ShowFixedPage(const std::string& page, const std::string& argument,
   return false;
 }
 
-// Reads a required setting; false (after the report) when the key is absent.
-bool RequiredSetting(const char* key, char* output, int size) {
-  if (Listing().settings->FindFirst_A(key, output, size) == CFG_OK) return true;
-  ListingMessage(__LINE__, "Error in config file '%s', '%s' not found", kDisplaySettingsFile, key);
-  return false;
-}
-
-// A flag that is on when absent and, when present, only for "yes".
-bool YesFlag(const char* key) {
-  char value[1024];
-  if (Listing().settings->FindFirst_A(key, value, sizeof value) != CFG_OK) return true;
-  return strcasecmp(value, "yes") == 0;
-}
-
 }  // namespace
-
-std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") + tail; }
-
-int SetUpListing(const char* logFileName) {
-  ListingState& state = Listing();
-  state.settings = &DisplaySettingsReader();
-  state.imageTypes = state.settings->LoadEnteries("Image", CFG_CASE_UPPER);
-  state.streamingTypes = state.settings->LoadEnteries("Streaming", CFG_CASE_UPPER);
-
-  char logName[1024];
-  MakeLogFileName(logFileName, logName, sizeof logName);
-  state.log = new (std::nothrow) LogFile(logName);
-  if (!state.log) {
-    platform::out::Write("Unable to create log file, application terminating\n");
-    return -1;
-  }
-  if (GetRootInstallPath(state.installRoot, sizeof state.installRoot) != 0) {
-    ListingMessage(__LINE__, "Error determining root folder");
-    return 0;
-  }
-  OpenAccountStore();
-  if (!RequiredSetting("MediaFolder", state.mediaFolder, sizeof state.mediaFolder) ||
-      !RequiredSetting("MediaRoot", state.mediaRoot, sizeof state.mediaRoot)) {
-    return 0;
-  }
-  state.stripExtension = YesFlag("StripExtension");
-  state.enableDownload = YesFlag("EnableDownload");
-  if (!RequiredSetting("HomeFolder", state.homeFolder, sizeof state.homeFolder)) return 0;
-  return 1;
-}
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "listing/ListingFilters.h"
-#include "listing/ListingLinks.h"
-#include "listing/ListingState.h"
+#include "pages/ListingFilters.h"
+#include "pages/ListingLinks.h"
+#include "pages/PageRun.h"
 #include "platform/FileSystem.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"

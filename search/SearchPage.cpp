@@ -5,9 +5,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "listing/ListingState.h"
-#include "listing/PageFrame.h"
-#include "listing/RequestRouting.h"
+#include "pages/PageRun.h"
+#include "pages/PageFrame.h"
+#include "pages/PageRun.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
 #include "search/SearchHits.h"

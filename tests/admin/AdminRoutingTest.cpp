@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigInstallation.h"
-#include "listing/PageDecoration.h"
+#include "pages/PageDecoration.h"
 
 namespace {
 

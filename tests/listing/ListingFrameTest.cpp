@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "ListingInstallation.h"
-#include "listing/PageFrame.h"
+#include "pages/PageFrame.h"
 #include "platform/TextFile.h"
 
 namespace {

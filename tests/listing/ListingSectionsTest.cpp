@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ListingInstallation.h"
-#include "listing/ListingText.h"
+#include "pages/PageText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "listing/MetaTags.h"
+#include "pages/MetaTags.h"
 
 #include <cstring>
 #include <strings.h>
 
-#include "listing/PageInfoFiles.h"
+#include "pages/PageInfoFiles.h"
 #include "platform/TextFile.h"
 #include "runtime/Config.h"
 #include "runtime/LogFile.h"

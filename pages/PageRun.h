@@ -31,3 +31,9 @@ void ListingWarning(int line, const char* format, ...) __attribute__((format(pri
 
 // The document folder: root\MediaFolder (no trailing backslash).
 const char* DocumentFolder();
+
+// Start-up shared by the programs built on the listing's pages: the display settings with the
+// image and streaming types, the log (logFileName in the log folder), the installation root, the
+// account store and the folder keys. -1 the log cannot be created (after the message on standard
+// output); 0 the run ends here (after its report); 1 go on.
+int SetUpListing(const char* logFileName);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
-#include "listing/PageFrame.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
+#include "pages/PageFrame.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
 

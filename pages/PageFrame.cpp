@@ -1,15 +1,15 @@
-#include "listing/PageFrame.h"
+#include "pages/PageFrame.h"
 
 #include <cstring>
 #include <string>
 #include <strings.h>
 
-#include "listing/AccountState.h"
-#include "listing/HeaderArt.h"
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
-#include "listing/MetaTags.h"
-#include "listing/PageDecoration.h"
+#include "pages/AccountState.h"
+#include "pages/HeaderArt.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
+#include "pages/MetaTags.h"
+#include "pages/PageDecoration.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
 
@@ -58,6 +58,8 @@ void Button(const std::string& link, const char* image) {
 }
 
 }  // namespace
+
+std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") + tail; }
 
 int DisplayHeader(const char* title, const char* headerSource, const char* folderPath,
                   int pageCount, int pageNumber) {

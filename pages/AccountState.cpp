@@ -1,4 +1,4 @@
-#include "listing/AccountState.h"
+#include "pages/AccountState.h"
 
 #include "runtime/accounts/UserStore.h"
 

@@ -1,4 +1,4 @@
-#include "listing/ListingText.h"
+#include "pages/PageText.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -8,7 +8,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "listing/ListingState.h"
+#include "pages/PageRun.h"
 #include "platform/TextFile.h"
 #include "runtime/TextHelpers.h"
 

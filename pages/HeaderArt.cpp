@@ -1,10 +1,10 @@
-#include "listing/HeaderArt.h"
+#include "pages/HeaderArt.h"
 
 #include <cstring>
 
-#include "listing/FolderEntries.h"
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
+#include "pages/FolderEntries.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
 #include "platform/DirSearch.h"
 #include "runtime/TextHelpers.h"
 

@@ -1,12 +1,12 @@
-#include "listing/ListingLinks.h"
+#include "pages/ListingLinks.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 
-#include "listing/ListingFilters.h"
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
+#include "pages/ListingFilters.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
 #include "runtime/TextHelpers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "listing/FolderEntries.h"
+#include "pages/FolderEntries.h"
 
 #include <algorithm>
 #include <map>

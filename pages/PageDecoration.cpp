@@ -1,8 +1,8 @@
-#include "listing/PageDecoration.h"
+#include "pages/PageDecoration.h"
 
 #include <cstdio>
 
-#include "listing/PageInfoFiles.h"
+#include "pages/PageInfoFiles.h"
 #include "platform/TextFile.h"
 #include "runtime/Config.h"
 #include "runtime/LogFile.h"

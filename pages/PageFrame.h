@@ -3,7 +3,13 @@
 // breadcrumb, album art and notes, and at the foot the buttons, the footer and the credit line.
 // Fixed pages use the same frame without a folder.
 
+#include <string>
+
 class Config;
+
+// The large header of the fixed pages: the product name, a blank, the trademark sign of the
+// Windows-1252 code page, and the page's own tail.
+std::string FixedHeader(const char* tail);
 
 // Bits of DisplayHeader's result.
 constexpr int kHeaderShowedArt = 1;

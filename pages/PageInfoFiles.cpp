@@ -1,11 +1,11 @@
-#include "listing/PageInfoFiles.h"
+#include "pages/PageInfoFiles.h"
 
 #include <map>
 #include <memory>
 
-#include "listing/FolderEntries.h"
-#include "listing/ListingState.h"
-#include "listing/ListingText.h"
+#include "pages/FolderEntries.h"
+#include "pages/PageRun.h"
+#include "pages/PageText.h"
 #include "runtime/Config.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "listing/ListingFilters.h"
+#include "pages/ListingFilters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <string>
 #include <strings.h>
 
-#include "listing/ListingState.h"
+#include "pages/PageRun.h"
 #include "platform/NoCase.h"
 #include "runtime/LogFile.h"
 #include "runtime/TextHelpers.h"
