@@ -49,7 +49,7 @@ int HULM::LoadNumberSettings() {
       this->*setting.field = value;
     }
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::LoadNumberSettings()");
   }
   return 0;
