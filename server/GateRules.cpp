@@ -52,3 +52,8 @@ bool SplitCredentials(const char* authorization, char* name, int nameSize, char*
   explicit_bzero(value, sizeof value);
   return found;
 }
+
+std::string BasicChallenge(const char* definition) {
+  return std::string("HTTP/1.1 401 ") + (definition != nullptr ? definition : "") +
+         "\r\nWWW-Authenticate: Basic realm=\"" + kAuthRealm + "\"\r\n\r\n";
+}

@@ -85,8 +85,14 @@ class HTTPDoc {
   // --- 3. Gate (HTTPDocAuth.cpp) ---
   // 1 the request needs credentials, 0 it does not.
   int AuthenticationRequired();
-  // 0 the credentials are valid; non-zero otherwise. Sets the user name when it finds one.
+  // 0 the credentials are valid; non-zero otherwise. Sets the user name when it finds one. Wrong
+  // credentials count against the client's address (HULM::AuthFails); an address over its limit
+  // is refused without a check.
   int Authenticate();
+  // The answer to a refused request: the challenge, after the pause that makes each wrong guess
+  // cost the guesser time. A request without credentials is no guess and an address held for
+  // its failures gets no check: both are answered at once.
+  void RefuseCredentials();
 
   // --- 4./5. Dispatch (HTTPDocReply.cpp) ---
   // Logs the request and takes the CGI or the document road. 0 handled; 1 refused or failed.
@@ -126,7 +132,7 @@ class HTTPDoc {
                  const char* contentRange = nullptr);
   // Content-Type of a file name or bare extension from the MIME table; output empty when none. 0.
   int GetInfoType(const char* name, char* output, int size);
-  // The bare 401 challenge, or the error page for any other code. 0.
+  // The 401 challenge (BasicChallenge of GateRules.h), or the error page for any other code. 0.
   int HTTPError(int code);
 
   // --- Views for the stages and for tests ---
@@ -137,6 +143,9 @@ class HTTPDoc {
   bool Secure() const { return connection_ != nullptr && connection_->Secure(); }
 
  private:
+  // Splits the Authorization value (wiping it) and asks the account store; logs a refusal as the
+  // gate does. 0 valid; 1 no usable credentials; otherwise the store's code.
+  int CheckCredentials(char* authorization);
   // One receive that gives up at the deadline (-1 with errno EAGAIN, as a timed-out receive).
   long ReceiveBefore(std::chrono::steady_clock::time_point deadline, char* buffer,
                      std::size_t size);
@@ -173,6 +182,7 @@ class HTTPDoc {
   sockaddr_in peer_ = {};
   sockaddr_in local_ = {};
   char userName_[64] = {};
+  bool guessRefused_ = false;  // Authenticate checked credentials and found them wrong
   char playList_[32768];  // a text from its first byte on: only that byte is set at the start
 
   std::string output_;  // header lines waiting for the body

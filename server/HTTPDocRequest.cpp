@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <thread>
 
 #include "runtime/TextHelpers.h"
 #include "server/HTTPDoc.h"
@@ -19,9 +18,6 @@ namespace {
 
 // A client that has not sent its whole request within this time frees its worker.
 constexpr auto kReceiveTime = std::chrono::seconds(kReceiveTimeoutSeconds);
-
-// A wrong guess costs the guesser time, not the server.
-constexpr auto kRefusalPause = std::chrono::milliseconds(3000);
 
 constexpr const char* kShutdownMethod = "HULMKillService";
 
@@ -90,9 +86,7 @@ int HTTPDoc::ServiceRequest() {
     if (AuthenticationRequired()) {
       result = Authenticate();
       if (result != 0) {
-        std::this_thread::sleep_for(kRefusalPause);
-        HTTPError(401);
-        FlushOutput();
+        RefuseCredentials();
         return result;
       }
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/TextHelpers.h"
+#include "server/GateRules.h"
 #include "server/HTTPDoc.h"
 #include "server/HTTPDocParser.h"
 #include "server/HULM.h"
@@ -182,8 +183,9 @@ int HTTPDoc::HTTPError(int code) {
     char description[1024];
     GetStatusDescription(definition, sizeof definition, description, sizeof description, code);
     if (code == 401) {
-      // The bare challenge: no other header, no body, no realm.
-      SendToHost(__LINE__, "HTTP/1.1 %d %s\r\nWWW-Authenticate: Basic\n\n", code, definition);
+      // The challenge alone: no other header, no body.
+      const std::string challenge = BasicChallenge(definition);
+      SendBinaryToHost(challenge.data(), static_cast<int>(challenge.size()));
       return 0;
     }
 

@@ -18,6 +18,7 @@
 #include "runtime/Config.h"
 #include "runtime/LinkList.h"
 #include "runtime/LogFile.h"
+#include "server/AuthFailCounter.h"
 
 // Version shown in the banner, the Server header and on error pages.
 inline constexpr int kHulmVersionMajor = 0;
@@ -139,6 +140,8 @@ class HULM {
   // Null when the settings named none.
   const char* GetAuthFile() const { return authFile_; }
   const char* GetStatusFile() const { return statusFile_; }
+  // Wrong credentials per client address, shared by every exchange (thread-safe).
+  AuthFailCounter& AuthFails() { return authFails_; }
   // The status table (null when it could not be made); read it through its own lock.
   LinkList* GetStatusTable() const { return statusTable_; }
   // The host's IPv4 addresses, 4-byte records in network order (null when none could be made).
@@ -195,6 +198,9 @@ class HULM {
   char* webAdminAddress_ = nullptr;
   int cgiTimeoutSeconds_ = 300;
   int streamLinkHours_ = 24;
+  int authFailLimit_ = AuthFailCounter::kDefaultLimit;
+  int authFailWindowSeconds_ = static_cast<int>(AuthFailCounter::kDefaultWindow.count());
+  AuthFailCounter authFails_;  // limits from the two fields above
 };
 
 // Thread routines of the listeners: run HULM::Listener / HULM::TlsListener on the object. 0.

@@ -38,6 +38,10 @@ int HULM::LoadNumberSettings() {
       // The builders report progress as they go: five minutes of silence is a hung program.
       {"HULM_CGITimeout", 300, 1, 7 * 24 * 3600, &HULM::cgiTimeoutSeconds_},
       {"HULM_StreamLinkHours", 24, 1, 24 * 366, &HULM::streamLinkHours_},
+      // Wrong sign-ins per client address within a window of seconds (AuthFailCounter).
+      {"HULM_AuthFailLimit", AuthFailCounter::kDefaultLimit, 1, 1000, &HULM::authFailLimit_},
+      {"HULM_AuthFailWindow", static_cast<int>(AuthFailCounter::kDefaultWindow.count()), 1, 86400,
+       &HULM::authFailWindowSeconds_},
   };
   try {
     for (const NumberSetting& setting : kNumberSettings) {
@@ -48,6 +52,7 @@ int HULM::LoadNumberSettings() {
       }
       this->*setting.field = value;
     }
+    authFails_.SetLimits(authFailLimit_, std::chrono::seconds(authFailWindowSeconds_));
   } catch (...) {
     MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::LoadNumberSettings()");

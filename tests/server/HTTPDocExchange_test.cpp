@@ -134,9 +134,11 @@ TEST_F(ExchangeTest, ContentTypeFromTypeAndSubtypeOrNone) {
   EXPECT_NE(root_.MainLog().find("Unable to locate MIME type for '/x/noext'"), std::string::npos);
 }
 
-TEST_F(ExchangeTest, TheBareChallenge) {
+// The reason phrase from the status table, the server's realm, CR LF after every line, and
+// nothing else: strict clients and media players accept exactly this.
+TEST_F(ExchangeTest, TheChallengeNamesTheRealmWithCrLfLines) {
   EXPECT_EQ(Response([](HTTPDoc& exchange) { exchange.HTTPError(401); }),
-            "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic\n\n");
+            "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"HULM\"\r\n\r\n");
 }
 
 TEST_F(ExchangeTest, ErrorPageCarriesItsRealLength) {

@@ -1,6 +1,8 @@
 // The authentication gate of the running server over an installation with authentication on:
-// the page furniture is open, everything else wants Basic credentials, refusals come after the
-// pause as the bare challenge, and account changes made by another program apply without restart.
+// the page furniture is open, everything else wants Basic credentials, the challenge names the
+// realm, wrong credentials are answered after the pause and counted per address, a request
+// without credentials is answered at once, and account changes made by another program apply
+// without restart.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -45,6 +47,7 @@ std::string Get(const std::string& url, const std::string& headers = {}) {
 class GatedServer : public ::testing::Test {
  protected:
   void SetUp() override {
+    Configure();
     ASSERT_TRUE(installation_.Ok()) << installation_.Output();
     ASSERT_TRUE(WriteFile(installation_.Path("htdocs/Default.html"), kPage));
     const std::string echo = installation_.Path("cgi-bin/args.exe");
@@ -52,6 +55,10 @@ class GatedServer : public ::testing::Test {
     chmod(echo.c_str(), 0755);
     ASSERT_TRUE(server_.Start()) << server_.ConsoleOutput();
   }
+
+  // Settings before the server starts. Waiting for a new account polls with credentials the
+  // server does not know yet: those polls must not hold the test's address.
+  virtual void Configure() { installation_.SetSetting("HULM_AuthFailLimit", "1000"); }
 
   std::string MainLog() const { return installation_.ReadLog("HULM.log"); }
 
@@ -131,10 +138,12 @@ TEST_F(GatedServer, FurnitureIsOpenAndEverythingElseWantsCredentials) {
            log.find(" (127.0.0.1) GET /na/Icons/Folder.gif\r\n") != std::string::npos;
   })) << installation_.ReadLog("HULMRequest.log");
 
-  const std::string challenge = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic\n\n";
+  const std::string challenge =
+      "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"HULM\"\r\n\r\n";
+  // No credentials is no guess: the first request of every visit is answered at once.
   const TimedAnswer refused = bare.get();
   EXPECT_EQ(refused.bytes, challenge);
-  EXPECT_GE(refused.firstByte.count(), 3000);
+  EXPECT_LT(refused.firstByte.count(), 1000);
   const TimedAnswer misspelt = wrong.get();
   EXPECT_EQ(misspelt.bytes, challenge);
   EXPECT_GE(misspelt.firstByte.count(), 3000);
@@ -167,4 +176,56 @@ TEST_F(GatedServer, AccountChangesByAnotherProgramApplyWithoutRestart) {
   EXPECT_LE(open.count(), 4000);
   EXPECT_EQ(Exchange(installation_.Port(), Get("/args.exe")).bytes,
             "HTTP/1.0 200 OK\n\n&HULM_SUSER=&HULM_METHOD=GET&HULM_HOST=127.0.0.1&HULM_ORIGIN=");
+}
+
+// Three failures within five minutes hold the guessing address; others sign in as ever.
+class FailLimit : public GatedServer {
+ protected:
+  void Configure() override {
+    installation_.SetSetting("HULM_AuthFailLimit", "3");
+    installation_.SetSetting("HULM_AuthFailWindow", "300");
+  }
+};
+
+TEST_F(FailLimit, AnAddressOverTheLimitIsRefusedAtOnceWithoutACheck) {
+  const std::uint16_t port = installation_.Port();
+  const auto guess = [&](int n) {
+    RawRequest request;
+    request.segments = {Get("/", Credentials(kAdmin, "guess" + std::to_string(n)))};
+    request.source = "127.0.0.2";
+    return Exchange(port, request);
+  };
+  // Twelve guesses at once from one address: only three are ever checked.
+  std::vector<std::future<RawResponse>> guesses;
+  for (int n = 0; n < 12; ++n) {
+    guesses.push_back(std::async(std::launch::async, guess, n));
+  }
+  for (auto& g : guesses) EXPECT_EQ(g.get().StatusLine(), "HTTP/1.1 401 Unauthorized");
+
+  // Now even the right password from that address is refused, at once and unchecked.
+  RawRequest right;
+  right.segments = {Get("/", Credentials(kAdmin, kPassword))};
+  right.source = "127.0.0.2";
+  const auto start = Clock::now();
+  EXPECT_EQ(Exchange(port, right).StatusLine(), "HTTP/1.1 401 Unauthorized");
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+
+  // The owner at another address is not held up.
+  right.source = "127.0.0.3";
+  const auto owner = Clock::now();
+  EXPECT_EQ(Exchange(port, right).StatusLine(), "HTTP/1.1 200 OK");
+  EXPECT_LT(Clock::now() - owner, std::chrono::seconds(1));
+
+  const std::string log = MainLog();
+  std::size_t checks = 0;
+  for (std::size_t at = log.find("Authentication failed for user 'boss'"); at != std::string::npos;
+       at = log.find("Authentication failed for user 'boss'", at + 1)) {
+    ++checks;
+  }
+  EXPECT_EQ(checks, 3u) << log;
+  const std::string hold =
+      "Sign-ins from 127.0.0.2 refused without a check for 300 seconds after 3 failures\r\n";
+  const std::size_t first = log.find(hold);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(hold, first + 1), std::string::npos) << log;
 }
