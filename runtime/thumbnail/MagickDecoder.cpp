@@ -13,7 +13,7 @@ namespace {
 
 const MagickModuleApi* Api() {
   return static_cast<const MagickModuleApi*>(
-      LoadModule(kMagickModuleFile, kMagickModuleEntry, kMagickModuleVersion).api);
+      LoadModuleOf<MagickModuleApi>(kMagickModuleFile, kMagickModuleEntry, kMagickModuleVersion).api);
 }
 
 // The format named by the file's extension, for formats without a signature of their own (TGA,
@@ -43,7 +43,7 @@ bool MagickDecoder::Read(const char* path, bool headerOnly, int hintWidth, int h
     return false;
   }
   const LoadedModule& module =
-      LoadModule(kMagickModuleFile, kMagickModuleEntry, kMagickModuleVersion);
+      LoadModuleOf<MagickModuleApi>(kMagickModuleFile, kMagickModuleEntry, kMagickModuleVersion);
   if (!module.api) {
     error_ = module.error;
     return false;

@@ -16,7 +16,8 @@ struct Module {
   LoadedModule loaded;
 };
 
-void Load(Module& module, const char* fileName, const char* entry, int version) {
+void Load(Module& module, const char* fileName, const char* entry, int version,
+          ModuleEntryCall call) {
   std::string why;
   for (const std::string& folder : {platform::ExecutableFolder(), std::string(HULM_MODULE_BUILD_DIR)}) {
     const std::string path = folder + "/" + fileName;
@@ -24,9 +25,8 @@ void Load(Module& module, const char* fileName, const char* entry, int version) 
       if (why.empty()) why = module.library.Error();
       continue;
     }
-    using Entry = const void* (*)();
-    const auto function = reinterpret_cast<Entry>(module.library.Symbol(entry));
-    const void* api = function ? function() : nullptr;
+    void* function = module.library.Symbol(entry);
+    const void* api = function ? call(function) : nullptr;
     if (api && *static_cast<const int*>(api) == version) {
       module.loaded.api = api;
       return;
@@ -38,7 +38,8 @@ void Load(Module& module, const char* fileName, const char* entry, int version) 
 
 }  // namespace
 
-const LoadedModule& LoadModule(const char* fileName, const char* entry, int version) {
+const LoadedModule& LoadModule(const char* fileName, const char* entry, int version,
+                               ModuleEntryCall call) {
   // Never freed: a module's code may be in use until the program ends.
   static auto* modules = new std::map<std::string, std::unique_ptr<Module>>;
   static std::mutex lock;
@@ -46,7 +47,7 @@ const LoadedModule& LoadModule(const char* fileName, const char* entry, int vers
   std::unique_ptr<Module>& module = (*modules)[fileName];
   if (!module) {
     module = std::make_unique<Module>();
-    Load(*module, fileName, entry, version);
+    Load(*module, fileName, entry, version, call);
   }
   return module->loaded;
 }

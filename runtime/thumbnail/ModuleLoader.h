@@ -11,8 +11,21 @@ struct LoadedModule {
   std::string error;          // why it could not
 };
 
+// Calls a module's entry function through its real type, `const Api* (*)()`: a call through any
+// other function type is undefined behaviour, whatever the pointer returned.
+using ModuleEntryCall = const void* (*)(void* entry);
+template <typename Api>
+const void* CallModuleEntry(void* entry) {
+  return reinterpret_cast<const Api* (*)()>(entry)();
+}
+
 // The module file's table, from its exported entry function, once per process and thread-safe.
 // The table's first member must be its int version; a table of another version is refused.
-const LoadedModule& LoadModule(const char* fileName, const char* entry, int version);
+const LoadedModule& LoadModule(const char* fileName, const char* entry, int version,
+                               ModuleEntryCall call);
+template <typename Api>
+const LoadedModule& LoadModuleOf(const char* fileName, const char* entry, int version) {
+  return LoadModule(fileName, entry, version, &CallModuleEntry<Api>);
+}
 
 }  // namespace thumbnail

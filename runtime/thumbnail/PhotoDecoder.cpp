@@ -59,7 +59,8 @@ bool PhotoDecoder::Open(const char* path, PhotoFormat format) {
     error_ = "cannot open file";
     return false;
   }
-  const LoadedModule& module = LoadModule(ModuleFile(format), kPhotoModuleEntry, kPhotoModuleVersion);
+  const LoadedModule& module =
+      LoadModuleOf<PhotoModuleApi>(ModuleFile(format), kPhotoModuleEntry, kPhotoModuleVersion);
   if (!module.api) {
     error_ = module.error;
     return false;
