@@ -44,6 +44,12 @@ void AdminMessage(const char* source, int line, const char* format, ...)
 // "MervaneConfig.exe?PAGE=" followed by the page id.
 std::string AdminLink(const char* pageId);
 
+// The style of a submit button that stands where a link stood: a page that changes something
+// (a builder) is reached by a form's POST, yet reads as the link it was.
+inline constexpr const char* kLinkButtonStyle =
+    "border:0;padding:0;background:none;font:inherit;color:#0000ee;text-decoration:underline;"
+    "cursor:pointer";
+
 // Writes the status line, the head and the large heading with the product name and the title.
 void DisplayStart(const char* title);
 // Writes the rule (when asked), the button row (library home, administration home, the extra HTML,

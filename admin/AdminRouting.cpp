@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "runtime/DisplaySettings.h"
 #include "runtime/InstallPaths.h"
+#include "runtime/StateChangeOrigin.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/accounts/UserStore.h"
 
@@ -24,6 +25,10 @@ namespace {
 // The button a result page offers to go back to the page it came from.
 enum class BackButton { kNone, kSetup, kUsers };
 
+// Whether a page writes a file or an account, switches authentication or starts a builder: such
+// a page runs only for a POST from this server's own pages.
+enum class Effect { kShows, kChanges };
+
 struct PageRow {
   const char* id;
   int (*run)();
@@ -31,6 +36,7 @@ struct PageRow {
   BackButton extra;
   const char* help;
   bool credit;
+  Effect effect = Effect::kShows;
 };
 
 int ShowHelpDocument() {
@@ -47,18 +53,22 @@ const PageRow kPages[] = {
     {"", DisplayMainPage, true, BackButton::kNone, "MAIN_PAGE_HELP", true},
     {"USER_ACCESS", DisplayUserAccess, true, BackButton::kNone, "USER_ACCOUNT_MANAGER_HELP", true},
     {"SERVER_RESTRICT_ACCESS", RestrictAccessSetup, true, BackButton::kNone, nullptr, true},
-    {"BUILD_THUMBNAILS", BuildThumbnails, true, BackButton::kNone, nullptr, true},
+    {"BUILD_THUMBNAILS", BuildThumbnails, true, BackButton::kNone, nullptr, true, Effect::kChanges},
     {"BUILD_THUMBNAILS_ASK", BuildThumbnailsAsk, true, BackButton::kNone, nullptr, true},
-    {"BUILD_INDEX", BuildSearchIndex, true, BackButton::kNone, nullptr, true},
+    {"BUILD_INDEX", BuildSearchIndex, true, BackButton::kNone, nullptr, true, Effect::kChanges},
     {"DISPLAY_PAGE", ShowHelpDocument, true, BackButton::kNone, nullptr, true},
     {"DISPLAY_SETUP_RESET_DEFAULTS", DisplayPageREstoreDefaultSettings, false, BackButton::kSetup,
-     nullptr, true},
+     nullptr, true, Effect::kChanges},
     {"ABOUT_MERVANE", DisplayAboutPage, false, BackButton::kNone, nullptr, false},
-    {"DISPLAY_SETUP_UPDATE", DisplaySetupUpdate, false, BackButton::kSetup, nullptr, true},
-    {"RESET_PASSWORD", ResetUserPassword, true, BackButton::kUsers, nullptr, true},
-    {"AUTH_STATE", SetAuthenticationState, true, BackButton::kNone, nullptr, true},
-    {"ADD_NEW_USER", AddUserAccount, true, BackButton::kUsers, nullptr, true},
-    {"DELETE_USERS", DeleteUsersOfCurrentUser, true, BackButton::kUsers, nullptr, true},
+    {"DISPLAY_SETUP_UPDATE", DisplaySetupUpdate, false, BackButton::kSetup, nullptr, true,
+     Effect::kChanges},
+    {"RESET_PASSWORD", ResetUserPassword, true, BackButton::kUsers, nullptr, true,
+     Effect::kChanges},
+    {"AUTH_STATE", SetAuthenticationState, true, BackButton::kNone, nullptr, true,
+     Effect::kChanges},
+    {"ADD_NEW_USER", AddUserAccount, true, BackButton::kUsers, nullptr, true, Effect::kChanges},
+    {"DELETE_USERS", DeleteUsersOfCurrentUser, true, BackButton::kUsers, nullptr, true,
+     Effect::kChanges},
     {"MAIN_PAGE_HELP", MainPageHelp, true, BackButton::kNone, nullptr, true},
     {"DISPLAY_SETUP_HELP", PageDisplaySetupHelp, true, BackButton::kNone, nullptr, true},
     {"DISPLAY_SETUP", PageDisplaySetup, true, BackButton::kNone, "DISPLAY_SETUP_HELP", true},
@@ -84,9 +94,33 @@ void ShowInvalidPage(const char* pageId) {
   SendToBrowser("Invalid Page request '%s'\n", HtmlEscape(pageId).c_str());
 }
 
+void RefuseAccess() {
+  DisplayStart("Access Denied");
+  platform::out::Write("Only administrators may access this page.\n");
+  DisplayEnd(true, nullptr, nullptr, true);
+}
+
+// A change asked for by a link, or by a form of another web site that the administrator's
+// browser sent with the credentials it resends by itself, is refused and logged.
+bool ChangeAllowed(const PageRow& row) {
+  if (row.effect != Effect::kChanges) return true;
+  const StateChangeCheck check =
+      CheckStateChange(Admin().argument ? Admin().argument : std::getenv("QUERY_STRING"));
+  if (check.allowed) return true;
+  if (Admin().log) {
+    Admin().log->LogPrintf(
+        "Refused %s by user '%s': not a POST from this server's pages (method '%s', origin '%s')",
+        row.id, ForLogLine(Admin().currentUser).c_str(), check.method.c_str(),
+        check.origin.c_str());
+  }
+  RefuseAccess();
+  return false;
+}
+
 void Route(const char* pageId) {
   for (const PageRow& row : kPages) {
     if (strcasecmp(pageId, row.id) != 0) continue;
+    if (!ChangeAllowed(row)) return;
     row.run();
     const std::string extra = BackButtonHtml(row.extra);
     DisplayEnd(row.rule, extra.empty() ? nullptr : extra.c_str(), row.help, row.credit);
@@ -101,12 +135,6 @@ void Route(const char* pageId) {
 bool Admitted() {
   if (GetUserAdminFlag(Admin().currentUser) == 1) return true;
   return SetAuthState(AUTH_STATE_QUERY) != AUTH_STATE_ON;
-}
-
-void RefuseAccess() {
-  DisplayStart("Access Denied");
-  platform::out::Write("Only administrators may access this page.\n");
-  DisplayEnd(true, nullptr, nullptr, true);
 }
 
 // Settings, log and the writer's hooks. False when the log cannot be created.

@@ -92,10 +92,12 @@ int BuildThumbnailsAsk() {
                   "time out.");
     SendToBrowser("      </p>");
     SendToBrowser("      <br>\n");
-    SendToBrowser("      <p align=\"center\"><a href=\"%s%s%s\">Continue</a>"
+    // The builder writes thumbnails: it starts only from this form's POST.
+    SendToBrowser("      <form method=\"POST\" action=\"%s%s%s\"><p align=\"center\"><button "
+                  "type=\"submit\" name=\"Build\" value=\"Thumbnails\" style=\"%s\">Continue</button>"
                   "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;",
-                  kConfigProgram, kPageArgument, "BUILD_THUMBNAILS");
-    SendToBrowser("      <a href=\"%s\">Back</a></p>", kConfigProgram);
+                  kConfigProgram, kPageArgument, "BUILD_THUMBNAILS", kLinkButtonStyle);
+    SendToBrowser("      <a href=\"%s\">Back</a></p></form>", kConfigProgram);
     SendToBrowser("      <br>");
   } catch (...) {
     AdminMessage(kThumbnailsSource, __LINE__, "Exception caught in function BuildThumbnailsAsk()");

@@ -14,8 +14,11 @@ struct MenuEntry {
   const char* pageId;
 };
 
+// The index builder changes a file, so its entry is a form; the others only show pages.
 const MenuEntry kMenu[] = {
-    {"      <p align=\"left\"><a href=\"%s%s%s\"><b>Build Search Index</b></a></p>", "BUILD_INDEX"},
+    {"      <form method=\"POST\" action=\"%s%s%s\"><p align=\"left\"><button type=\"submit\" "
+     "name=\"Build\" value=\"Index\" style=\"%s\"><b>Build Search Index</b></button></p></form>",
+     "BUILD_INDEX"},
     {"      <p align=\"left\"><a href=\"%s%s%s\"><b>Build Image Thumbnails</b></a></p>",
      "BUILD_THUMBNAILS_ASK"},
     {"      <p align=\"left\"><a href=\"%s%s%s\"><b>Page Display Setup</b></a></p>", "DISPLAY_SETUP"},
@@ -29,7 +32,7 @@ int DisplayMainPage() {
   try {
     DisplayStart("Main Page");
     for (const MenuEntry& entry : kMenu) {
-      SendToBrowser(entry.format, kConfigProgram, kPageArgument, entry.pageId);
+      SendToBrowser(entry.format, kConfigProgram, kPageArgument, entry.pageId, kLinkButtonStyle);
       SendToBrowser("      <br>\n");
     }
     SendToBrowser("      <p align=\"left\"><a href=\"%s\"><b>Tell Me My IP Address</b></a></p>",

@@ -1,11 +1,13 @@
 // The password form of a signed-in user and the page that reports the change.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <strings.h>
 
 #include "listing/InfoPages.h"
 #include "pages/PageRun.h"
 #include "platform/TextFile.h"
+#include "runtime/StateChangeOrigin.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/accounts/UserStore.h"
 
@@ -13,10 +15,10 @@ namespace {
 
 constexpr int kArgumentValueMax = 1023;  // every value is held in a 1,024-byte buffer
 
-// The decoded value of a named argument, cut to its 1,024-byte buffer; empty when absent.
-std::string Argument(const char* name, const char* text) {
+// The decoded value of a named argument, cut to its 1,024-byte buffer; none when absent.
+std::optional<std::string> Argument(const char* name, const char* text) {
   char value[2048] = {};
-  if (GetCGIArgument(name, value, text, nullptr, 1) != 0) return {};
+  if (GetCGIArgument(name, value, text, nullptr, 1) != 0) return std::nullopt;
   value[kArgumentValueMax] = '\0';
   return value;
 }
@@ -59,17 +61,28 @@ int ChangeUserPassword(const char* argument) {
   try {
     LoadUserStore();
     const char* text = argument ? argument : "";
-    const std::string password = Argument("NewPassword1=", text);
-    const std::string again = Argument("NewPassword2=", text);
+    const std::optional<std::string> password = Argument("NewPassword1=", text);
+    const std::optional<std::string> again = Argument("NewPassword2=", text);
     const std::string user = SignedInUser(text);
 
     platform::out::Printf("<hr>");
-    if (user.empty()) {
+    // Only the form of this server's own page changes a password: a link or a form on another
+    // site would otherwise change it with the credentials the browser resends by itself.
+    const StateChangeCheck check = CheckStateChange(text);
+    if (!check.allowed) {
+      ListingWarning(__LINE__,
+                     "Refused ChangePassword for user '%s': not a POST from this server's pages "
+                     "(method '%s', origin '%s')",
+                     user.c_str(), check.method.c_str(), check.origin.c_str());
+    }
+    // A form without both fields is no request to change anything (least of all to an empty
+    // password).
+    if (user.empty() || !check.allowed || !password || !again) {
       platform::out::Printf("<p>Invalid user information, unable to change password</p>");
       Flush();
       return 1;
     }
-    if (password != again) {
+    if (*password != *again) {
       platform::out::Printf(
           "<p>Password verification failure. The password and re-entered password do not "
           "match.\n");
@@ -81,7 +94,7 @@ int ChangeUserPassword(const char* argument) {
       return 1;
     }
     // Forced: the user proved who he is to the server; the form asks for no old password.
-    const int result = SetUserPassword(user.c_str(), nullptr, password.c_str(), 1);
+    const int result = SetUserPassword(user.c_str(), nullptr, password->c_str(), 1);
     const std::string shownUser = HtmlEscape(user);
     if (result == 0) {
       platform::out::Printf("<p><b>Password for user '%s' updated successfully</b></p>",

@@ -51,10 +51,17 @@ void ShowHelp(const std::string& value, const std::string& folderPath) {
   // character and still climb on the host.
   StandardizePath(helpFile.data());
   StandardizePath(helpBase.data());
-  if (IsLegalPath(helpFile.c_str(), helpBase.c_str()) != 1) return;
+  const bool legal = IsLegalPath(helpFile.c_str(), helpBase.c_str()) == 1;
   DisplayHeader("Lumarel - Help", FixedHeader("<br>Streaming Media Server<br>Help").c_str(),
                 nullptr, 0, 0);
-  FileToStdio(helpFile.c_str());
+  if (legal) {
+    FileToStdio(helpFile.c_str());
+  } else {
+    // Refused, but answered: a browser left without a single byte shows nothing useful.
+    ListingWarning(__LINE__, "User specified illegal help path '%s'",
+                   ForLogLine(value).c_str());
+    platform::out::Printf("<p>This help document cannot be shown.</p>\n");
+  }
   DisplayEnd(folderPath.c_str(), nullptr);
 }
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kLogValueLimit = 200;
-
 struct Authority {
   std::string_view host;
   unsigned port = 0;
@@ -66,15 +64,6 @@ std::optional<Authority> ParseAuthority(std::string_view text, unsigned defaultP
   return authority;
 }
 
-// A value fit for one log line: cut, and no control character from outside.
-std::string ForLog(const char* value) {
-  std::string text(value, std::min(std::strlen(value), kLogValueLimit));
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-  }
-  return text;
-}
-
 }  // namespace
 
 bool IsSameOriginPost(std::string_view method, std::string_view origin, std::string_view host) {
@@ -105,8 +94,8 @@ StateChangeCheck CheckStateChange(const char* arguments) {
                     GetServerArgument(kHostPair, arguments, host, sizeof host) == 0 &&
                     GetServerArgument(kOriginPair, arguments, origin, sizeof origin) == 0;
   if (!read) return check;
-  check.method = ForLog(method);
-  check.origin = ForLog(origin);
+  check.method = ForLogLine(method);
+  check.origin = ForLogLine(origin);
   check.allowed = IsSameOriginPost(method, origin, host);
   return check;
 }

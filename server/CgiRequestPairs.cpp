@@ -17,14 +17,17 @@ std::string_view HeaderLineValue(std::string_view request, std::string_view name
   while (line != std::string_view::npos) {
     const std::size_t start = line + 1;
     const std::size_t next = request.find('\n', start);
-    std::string_view text = request.substr(start, next == std::string_view::npos ? next : next - start);
+    std::string_view text =
+        request.substr(start, next == std::string_view::npos ? next : next - start);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (text.empty()) break;
     if (text.size() > name.size() && text[name.size()] == ':' &&
         platform::EqualNoCase(text.substr(0, name.size()), name)) {
       std::string_view value = text.substr(name.size() + 1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
       return value;
     }
     line = next;
@@ -47,8 +50,8 @@ void AppendPair(std::string& out, const char* name, std::string_view value) {
   for (const char c : value.substr(0, kValueLimit)) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       (byte >= '0' && byte <= '9') || std::string_view("-._~:/[]").find(c) !=
-                                                           std::string_view::npos;
+                       (byte >= '0' && byte <= '9') ||
+                       std::string_view("-._~:/[]").find(c) != std::string_view::npos;
     if (plain) {
       out += c;
     } else {

@@ -122,9 +122,13 @@ TEST_F(AdminRoutingTest, MainPageStartsWithTheStatusLineAndListsTheMenu) {
             "      <br>\n\n"
             "      <hr>\n\n");
   const std::string body = AdminPageBody(run.page);
-  std::string expected;
-  for (const auto& [page, label] : {std::pair{"BUILD_INDEX", "Build Search Index"},
-                                    std::pair{"BUILD_THUMBNAILS_ASK", "Build Image Thumbnails"},
+  // The index builder writes a file: its entry posts a form, drawn as a link.
+  std::string expected =
+      "      <form method=\"POST\" action=\"MervaneConfig.exe?PAGE=BUILD_INDEX\"><p align=\"left\">"
+      "<button type=\"submit\" name=\"Build\" value=\"Index\" style=\"border:0;padding:0;"
+      "background:none;font:inherit;color:#0000ee;text-decoration:underline;cursor:pointer\">"
+      "<b>Build Search Index</b></button></p></form>\n      <br>\n\n";
+  for (const auto& [page, label] : {std::pair{"BUILD_THUMBNAILS_ASK", "Build Image Thumbnails"},
                                     std::pair{"DISPLAY_SETUP", "Page Display Setup"},
                                     std::pair{"USER_ACCESS", "User Access - IDs and Passwords"}}) {
     expected += std::string("      <p align=\"left\"><a href=\"MervaneConfig.exe?PAGE=") + page +
@@ -236,6 +240,66 @@ TEST_P(AdmissionTest, OnlyAdministratorsWhileAuthenticationIsOnEverybodyWhileOff
   EXPECT_EQ(Title(site.EnvironmentRequest(nullptr).page), authentication ? "Access Denied" : "Main Page");
   EXPECT_EQ(Title(site.EnvironmentRequest("PAGE=about_mervane&HULM_SUSER=admin").page),
             "About Lumarel");
+}
+
+// A link, an <img> or another web site's form can reach every page that changes something, with
+// the credentials the browser resends by itself; none of them changes anything. Each refusal is
+// the usual refusal page and a log line that names the page and the origin.
+TEST_P(AdmissionTest, ChangesComeOnlyFromFormsPostedByThisServersPages) {
+  ConfigInstallation site(GetParam());
+  const fs::path userFile = site.Root() / "conf" / "user.conf";
+  const std::string settings = site.Settings();
+  const std::string users = ReadFileBytes(userFile);
+  const bool indexBefore = fs::exists(site.CgiHome() / "Mervane.Idx");
+  const struct {
+    const char* page;
+    const char* body;
+  } changes[] = {
+      {"AUTH_STATE", GetParam() ? "__auth=off&SetAuth=Submit" : "__auth=on&SetAuth=Submit"},
+      {"RESET_PASSWORD", "UserList=guest&NewPassword=x1&ChangePassword=Reset+Password"},
+      {"ADD_NEW_USER", "UserID=mallory&Password=x1&Administrator=TRUE&AddNewUser=Add+User"},
+      {"DELETE_USERS", "UserList=guest&DeleteUser=Delete+User%28s%29"},
+      {"DISPLAY_SETUP_UPDATE", "Omit=x&ThumbnailRows=1&ThumbnailColumns=1&ThumbnailWidth=99"
+                               "&ThumbnailHeight=99&Submit=Submit"},
+      {"DISPLAY_SETUP_RESET_DEFAULTS", "Submit=Reset+All+Fields+to+Default+Values"},
+      {"BUILD_INDEX", "Build=Index"},
+      {"BUILD_THUMBNAILS", "Build=Thumbnails"},
+  };
+  const std::string forgedPost =
+      "&HULM_METHOD=POST&HULM_HOST=127.0.0.1:8080&HULM_ORIGIN=http://127.0.0.1:8080";
+  for (const auto& c : changes) {
+    const std::string query = std::string("PAGE=") + c.page;
+    const struct {
+      std::string query, body, pairs, logged;
+    } attempts[] = {
+        // The bare GET of a link or an <img>.
+        {query + "&" + c.body, "", webforms::kPlainGet, "(method 'GET', origin '')"},
+        // Another site's form.
+        {query, c.body, webforms::kCrossSitePost, "(method 'POST', origin 'http://evil.example')"},
+        // A GET whose query (or a form whose fields) claim to be the server's pairs.
+        {query + forgedPost, "", webforms::kPlainGet, "(method '', origin '')"},
+        {query, c.body + forgedPost, webforms::kCrossSitePost, "(method '', origin '')"},
+    };
+    for (const auto& attempt : attempts) {
+      const ListingRun run = site.Request(attempt.query, "admin", attempt.body, attempt.pairs);
+      EXPECT_EQ(Title(run.page), "Access Denied") << attempt.query << " " << attempt.pairs;
+      EXPECT_EQ(AdminPageBody(run.page), "Only administrators may access this page.\n");
+      EXPECT_TRUE(Has(site.ConfigLog(), std::string("Refused ") + c.page +
+                                            " by user 'admin': not a POST from this server's "
+                                            "pages " + attempt.logged))
+          << site.ConfigLog();
+    }
+  }
+  EXPECT_EQ(site.Settings(), settings);
+  EXPECT_EQ(ReadFileBytes(userFile), users);
+  EXPECT_EQ(fs::exists(site.CgiHome() / "Mervane.Idx"), indexBefore);
+
+  // The same forms posted from the program's own pages do their work.
+  const ListingRun added = site.Request("PAGE=ADD_NEW_USER", "admin",
+                                        "UserID=carol&Password=x1&AddNewUser=Add+User");
+  EXPECT_TRUE(Has(added.page, "User 'carol' added successfully")) << added.page;
+  site.Request("PAGE=BUILD_INDEX", "admin", "Build=Index");
+  EXPECT_TRUE(fs::exists(site.CgiHome() / "Mervane.Idx"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AuthenticationOnAndOff, AdmissionTest, ::testing::Bool());

@@ -58,8 +58,9 @@ ConfigInstallation::ConfigInstallation(bool authentication) : ListingInstallatio
 }
 
 ListingRun ConfigInstallation::Request(const std::string& query, const std::string& user,
-                              const std::string& body) const {
-  std::string argument = query + "&HULM_SUSER=" + user;
+                                       const std::string& body,
+                                       const std::string& requestPairs) const {
+  std::string argument = query + "&HULM_SUSER=" + user + requestPairs;
   if (!body.empty()) argument += "&" + body;
   return RunProgram(ProgramPath(), {argument}, nullptr);
 }

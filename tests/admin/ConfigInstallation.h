@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ListingInstallation.h"
+#include "tests/common/WebForms.h"
 
 // The repository's install/ folder.
 fs::path InstallData();
@@ -17,9 +18,11 @@ class ConfigInstallation : public ListingInstallation {
   explicit ConfigInstallation(bool authentication = false);
 
   // Runs the program with the argument our server builds: the query, "&HULM_SUSER=" and the
-  // user, then "&" and the body when there is one.
+  // user, the request's pairs (by default those of a form posted from the program's own page),
+  // then "&" and the body when there is one.
   ListingRun Request(const std::string& query, const std::string& user = "admin",
-                     const std::string& body = "") const;
+                     const std::string& body = "",
+                     const std::string& requestPairs = webforms::kSameOriginPost) const;
   // Runs it without an argument, with QUERY_STRING set (null: unset).
   ListingRun EnvironmentRequest(const char* queryString) const;
 

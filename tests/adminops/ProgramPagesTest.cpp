@@ -5,6 +5,7 @@
 #include "platform/Path.h"
 #include "runtime/accounts/UserStore.h"
 #include "tests/adminops/AdminSite.h"
+#include "tests/common/WebForms.h"
 #include "tests/thumbnail/PictureFixtures.h"
 
 namespace {
@@ -28,8 +29,8 @@ TEST(ProgramPagesTest, UserAccountManagerAndDeletionWithAuthenticationOn) {
   EXPECT_TRUE(Has(run.page, "MervaneConfig.exe?PAGE=USER_ACCOUNT_MANAGER_HELP"));
   EXPECT_TRUE(Has(run.page, "</html>\n"));
 
-  run = site.RunConfig("PAGE=DELETE_USERS&HULM_SUSER=admin&UserList=admin+%28A%29&UserList=bob"
-                       "&DeleteUser=Delete+User%28s%29");
+  run = site.RunConfig("PAGE=DELETE_USERS&HULM_SUSER=admin" + webforms::kSameOriginPost +
+                       "&UserList=admin+%28A%29&UserList=bob&DeleteUser=Delete+User%28s%29");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Has(run.page,
                   "      <li>Error deleting user 'admin' because this account is currently being used "
@@ -53,13 +54,18 @@ TEST(ProgramPagesTest, BuildersThroughTheProgram) {
   ListingRun run = site.RunConfig("PAGE=BUILD_THUMBNAILS_ASK&HULM_SUSER=");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Has(run.page, "<title>Build Thumbnails</title>"));
-  EXPECT_TRUE(Has(run.page, "      <p align=\"center\"><a href=\"MervaneConfig.exe?PAGE=BUILD_THUMBNAILS\">"
-                            "Continue</a>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
-                            "&nbsp;\n      <a href=\"MervaneConfig.exe?\">Back</a></p>\n"))
+  // The builder writes files: Continue posts a form, drawn as the link it was.
+  EXPECT_TRUE(Has(run.page, "      <form method=\"POST\" action=\"MervaneConfig.exe?PAGE=BUILD_THUMBNAILS\">"
+                            "<p align=\"center\"><button type=\"submit\" name=\"Build\" "
+                            "value=\"Thumbnails\" style=\"border:0;padding:0;background:none;"
+                            "font:inherit;color:#0000ee;text-decoration:underline;cursor:pointer\">"
+                            "Continue</button>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
+                            "&nbsp;\n      <a href=\"MervaneConfig.exe?\">Back</a></p></form>\n"))
       << run.page;
 
   for (const char* outcome : {"", "          -- already exists\n"}) {
-    run = site.RunConfig("PAGE=BUILD_THUMBNAILS&HULM_SUSER=");
+    run = site.RunConfig("PAGE=BUILD_THUMBNAILS&HULM_SUSER=" + webforms::kSameOriginPost +
+                         "&Build=Thumbnails");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(Has(run.page, "        <li><b>" + mediaRoot + "\\PHOTOS</b>\n        <ul>\n"
                               "          <li>Building thumbnail for '" + mediaRoot + "\\PHOTOS\\b.jpg'" +
@@ -68,7 +74,7 @@ TEST(ProgramPagesTest, BuildersThroughTheProgram) {
     EXPECT_TRUE(Has(run.page, "</html>\n"));
   }
 
-  run = site.RunConfig("PAGE=BUILD_INDEX&HULM_SUSER=");
+  run = site.RunConfig("PAGE=BUILD_INDEX&HULM_SUSER=" + webforms::kSameOriginPost + "&Build=Index");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(Has(run.page, "        <li>" + mediaRoot + "\\Photos\n"));
   EXPECT_EQ(ReadFileBytes(site.CgiHome() / "Mervane.Idx"),

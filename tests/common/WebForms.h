@@ -8,6 +8,15 @@
 
 namespace webforms {
 
+// The pairs our server appends after the user (HULM_SUSER) for a form posted from one of its own
+// pages, for a plain GET (a link, or an <img> on any page), and for a form that another web site
+// posts to it.
+inline const std::string kSameOriginPost =
+    "&HULM_METHOD=POST&HULM_HOST=127.0.0.1:8080&HULM_ORIGIN=http://127.0.0.1:8080";
+inline const std::string kPlainGet = "&HULM_METHOD=GET&HULM_HOST=127.0.0.1:8080&HULM_ORIGIN=";
+inline const std::string kCrossSitePost =
+    "&HULM_METHOD=POST&HULM_HOST=127.0.0.1:8080&HULM_ORIGIN=http://evil.example";
+
 // The value a browser reads from the markup ("&amp;" last, so "&amp;lt;" stays "&lt;").
 inline std::string HtmlUnescaped(std::string text) {
   const std::pair<std::string, const char*> entities[] = {

@@ -9,6 +9,7 @@
 #include "InfoPagesSite.h"
 #include "platform/Path.h"
 #include "runtime/accounts/UserStore.h"
+#include "tests/common/WebForms.h"
 #include "tools/users/UsersCommand.h"
 
 namespace {
@@ -42,9 +43,12 @@ class PasswordPagesTest : public ::testing::Test {
     return AuthenticateUser(name, password, nullptr);
   }
 
-  // The argument our server builds for the form's post: query, user pair, posted fields.
-  static std::string Posted(const std::string& fields, const std::string& user = "bob") {
-    return "PAGE=ChangePassword&HULM_SUSER=" + user + "&" + fields + "&ChangePassword=Submit";
+  // The argument our server builds for the form's post: query, user pair, the request's pairs
+  // (by default those of the form posted from the password page itself), posted fields.
+  static std::string Posted(const std::string& fields, const std::string& user = "bob",
+                            const std::string& requestPairs = webforms::kSameOriginPost) {
+    return "PAGE=ChangePassword&HULM_SUSER=" + user + requestPairs + "&" + fields +
+           "&ChangePassword=Submit";
   }
 
   ListingInstallation site_{true};
@@ -92,7 +96,10 @@ TEST_F(PasswordPagesTest, RefusalsNameTheirReasonAndKeepEveryPassword) {
   const Case cases[] = {
       // The two entries differ only in the case of one letter.
       {Posted("NewPassword1=Summer2004&NewPassword2=summer2004"), kMismatch},
-      {Posted("NewPassword1=Summer2004"), kMismatch},
+      // A form without both entries asks for nothing.
+      {Posted("NewPassword1=Summer2004"), kNoUser},
+      {Posted("NewPassword2="), kNoUser},
+      {Posted(""), kNoUser},
       // Blanks and punctuation, plain and encoded as browsers send them.
       {Posted("NewPassword1=new+pass&NewPassword2=new+pass"), kRefusedByStore},
       {Posted("NewPassword1=a.b&NewPassword2=a.b"), kRefusedByStore},
@@ -120,6 +127,37 @@ TEST_F(PasswordPagesTest, RefusalsNameTheirReasonAndKeepEveryPassword) {
     EXPECT_EQ(run.exitCode, 0) << c.argument;
     EXPECT_EQ(Authenticate("bob", "old1"), 0) << c.argument;
     EXPECT_EQ(Authenticate("admin", "secret"), 0) << c.argument;
+  }
+}
+
+// Browsers resend Basic credentials by themselves, so an <img> or a form on any page the user
+// opens reaches the password change: only the form of this server's own page changes anything.
+TEST_F(PasswordPagesTest, OnlyTheFormOfThisServersOwnPageChangesThePassword) {
+  struct Case {
+    std::string argument;
+    const char* logged;  // the end of the log line
+  };
+  const Case cases[] = {
+      // The bare GET of a link or an <img> that once set the password to empty.
+      {"PAGE=ChangePassword&HULM_SUSER=bob" + webforms::kPlainGet, "(method 'GET', origin '')"},
+      {"PAGE=ChangePassword&NewPassword1=&NewPassword2=&HULM_SUSER=bob" + webforms::kPlainGet,
+       "(method 'GET', origin '')"},
+      // Another site's form, and one that claims the server's pairs itself.
+      {Posted("NewPassword1=a&NewPassword2=a", "bob", webforms::kCrossSitePost),
+       "(method 'POST', origin 'http://evil.example')"},
+      {Posted("NewPassword1=a&NewPassword2=a" + webforms::kSameOriginPost, "bob",
+              webforms::kCrossSitePost),
+       "(method '', origin '')"},
+  };
+  for (const Case& c : cases) {
+    const ListingRun run = site_.Run(c.argument);
+    EXPECT_EQ(FixedPageBody(run.page), kNoUser) << c.argument;
+    EXPECT_NE(site_.Log().find(std::string("Refused ChangePassword for user 'bob': not a POST "
+                                           "from this server's pages ") + c.logged),
+              std::string::npos)
+        << site_.Log();
+    EXPECT_EQ(Authenticate("bob", "old1"), 0) << c.argument;
+    EXPECT_EQ(Authenticate("bob", ""), AUTH_WRONG_PASSWORD) << c.argument;
   }
 }
 

@@ -119,14 +119,21 @@ TEST_F(ListingRoutingTest, PasswordPagesWhileAuthenticationIsOn) {
       << folder.page;
 }
 
-TEST_F(ListingRoutingTest, HelpOutsideTheDocumentFolderWritesNothing) {
+// Refused, yet answered: the help page's frame with a short message, and a log line.
+TEST_F(ListingRoutingTest, HelpOutsideTheDocumentFolderGetsAnErrorPage) {
   for (const char* argument : {"&Help=\\Help\\..\\..\\conf\\x&HULM_SUSER=bob",
                                "&Help=\\Help/../../Secret.mp3&HULM_SUSER=bob",
                                "&Help=%5cHelp%5c..%5c..%5cx&HULM_SUSER=bob"}) {
     const ListingRun run = site_.Run(argument);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.raw, "") << argument;
+    EXPECT_NE(run.page.find("<title>Lumarel - Help</title>"), std::string::npos) << argument;
+    EXPECT_NE(run.page.find("<p>This help document cannot be shown.</p>"), std::string::npos);
+    EXPECT_NE(run.page.find("</HTML>"), std::string::npos);
+    EXPECT_EQ(run.page.find("Secret"), std::string::npos);
   }
+  EXPECT_NE(site_.Log().find("User specified illegal help path '\\Help/../../Secret.mp3'"),
+            std::string::npos)
+      << site_.Log();
 }
 
 TEST_F(ListingRoutingTest, EnvironmentFormReadsQueryString) {

@@ -1,10 +1,10 @@
 // The same-origin rule for requests that change something, and the reading of the server's pairs
 // from an argument text that the browser fills around them.
-#include "runtime/StateChangeOrigin.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "runtime/StateChangeOrigin.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(IsSameOriginPost, Table) {
       {"POST", "http://127.0.0.1:8080", "127.0.0.1:8080", true},
       {"POST", "http://Media.Example.org:8080", "media.example.ORG:8080", true},
       {"POST", "http://127.0.0.1:8080/MervaneConfig.exe?PAGE=USER_ACCESS", "127.0.0.1:8080", true},
-      {"POST", "http://nas", "nas", true},          // both on the scheme's default port
+      {"POST", "http://nas", "nas", true},  // both on the scheme's default port
       {"POST", "http://nas:80", "nas", true},
       {"POST", "https://nas", "nas:443", true},
       {"POST", "http://[::1]:8080", "[::1]:8080", true},
@@ -30,7 +30,8 @@ TEST(IsSameOriginPost, Table) {
       {"POST", "http://evil.example:8080", "127.0.0.1:8080", false},
       {"POST", "http://127.0.0.1:8081", "127.0.0.1:8080", false},
       {"POST", "http://127.0.0.1", "127.0.0.1:8080", false},
-      {"POST", "https://nas", "nas", true},  // a Host without port: the default of the scheme in use
+      {"POST", "https://nas", "nas",
+       true},  // a Host without port: the default of the scheme in use
       {"POST", "https://nas", "nas:80", false},
       {"POST", "http://127.0.0.1.evil.example:8080", "127.0.0.1:8080", false},
       {"POST", "http://127.0.0.1:8080@evil.example", "127.0.0.1:8080", false},
@@ -57,8 +58,9 @@ TEST(IsSameOriginPost, Table) {
 // The server's pairs sit between the browser's query and its form; a pair the browser wrote
 // itself, before or after them, makes the text unbelievable.
 TEST(CheckStateChange, BelievesOnlyTheServersPairs) {
-  const std::string own = "&HULM_SUSER=boss&HULM_METHOD=POST&HULM_HOST=127.0.0.1:8080"
-                          "&HULM_ORIGIN=http://127.0.0.1:8080";
+  const std::string own =
+      "&HULM_SUSER=boss&HULM_METHOD=POST&HULM_HOST=127.0.0.1:8080"
+      "&HULM_ORIGIN=http://127.0.0.1:8080";
   const std::string forged = "HULM_METHOD=POST&HULM_HOST=evil:1&HULM_ORIGIN=http://evil:1";
   const struct {
     std::string arguments;
@@ -68,8 +70,10 @@ TEST(CheckStateChange, BelievesOnlyTheServersPairs) {
       {"PAGE=AUTH_STATE" + own, true},
       {"PAGE=AUTH_STATE&HULM_SUSER=boss&HULM_METHOD=GET&HULM_HOST=127.0.0.1:8080&HULM_ORIGIN=",
        false},
-      {"PAGE=AUTH_STATE&" + forged + "&HULM_SUSER=boss&HULM_METHOD=GET&HULM_HOST=127.0.0.1:8080"
-       "&HULM_ORIGIN=", false},
+      {"PAGE=AUTH_STATE&" + forged +
+           "&HULM_SUSER=boss&HULM_METHOD=GET&HULM_HOST=127.0.0.1:8080"
+           "&HULM_ORIGIN=",
+       false},
       {"PAGE=AUTH_STATE" + own + "&\r\n\r\n" + forged, false},
       {"PAGE=AUTH_STATE" + own + "&\r\n\r\n__auth=off&hulm_origin=http://127.0.0.1:8080", false},
       {"PAGE=AUTH_STATE&HULM_SUSER=boss", false},  // an older server, or none

@@ -15,7 +15,8 @@ TEST(CgiRequestPairs, Table) {
        "Origin: http://127.0.0.1:8080\r\nReferer: http://x.example/\r\n\r\n__auth=off",
        "&HULM_METHOD=POST&HULM_HOST=127.0.0.1:8080&HULM_ORIGIN=http://127.0.0.1:8080"},
       // Without an Origin, the Referer's scheme and authority stand in for it.
-      {"POST /a.exe HTTP/1.1\r\nhost: nas\r\nREFERER: http://nas/MervaneListing.exe?a=1&b=2\r\n\r\n",
+      {"POST /a.exe HTTP/1.1\r\nhost: nas\r\nREFERER: "
+       "http://nas/MervaneListing.exe?a=1&b=2\r\n\r\n",
        "&HULM_METHOD=POST&HULM_HOST=nas&HULM_ORIGIN=http://nas"},
       // Bare line feeds end lines too.
       {"POST /a.exe HTTP/1.1\nHost: nas\nOrigin: http://nas\n\n",

@@ -325,7 +325,7 @@ test('an album shows its art and notes', async (t) => {
 test('the administrator builds the search index; a search finds a file and leads to its folder', async (t) => {
   if (notYetBuilt(t, ['search/MervaneSearch.cpp'], 'the search program')) return;
   await adminPage.goto(adminUrl());
-  await follow(adminPage.getByRole('link', { name: 'Build Search Index' }));
+  await follow(adminPage.getByRole('button', { name: 'Build Search Index' }));
   assert.ok(await adminPage.locator('li').count() > 0, 'the index builder lists the folders it walked');
 
   const folder = streamFolder();
@@ -378,7 +378,7 @@ test('the display setup changes the gallery geometry', async () => {
 test('the administrator rebuilds the thumbnails', async () => {
   await adminPage.goto(adminUrl());
   await follow(adminPage.getByRole('link', { name: 'Build Image Thumbnails' }));
-  await follow(adminPage.getByRole('link', { name: 'Continue' }));
+  await follow(adminPage.getByRole('button', { name: 'Continue' }));
   const progress = await adminPage.locator('body').textContent();
   const album = galleryFolder();
   for (const image of album.images) {
