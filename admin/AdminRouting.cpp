@@ -110,7 +110,7 @@ bool ChangeAllowed(const PageRow& row) {
   if (Admin().log) {
     Admin().log->LogPrintf(
         "Refused %s by user '%s': not a POST from this server's pages (method '%s', origin '%s')",
-        row.id, ForLogLine(Admin().currentUser).c_str(), check.method.c_str(),
+        row.id, Admin().currentUser, check.method.c_str(),
         check.origin.c_str());
   }
   RefuseAccess();

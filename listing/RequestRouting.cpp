@@ -58,8 +58,7 @@ void ShowHelp(const std::string& value, const std::string& folderPath) {
     FileToStdio(helpFile.c_str());
   } else {
     // Refused, but answered: a browser left without a single byte shows nothing useful.
-    ListingWarning(__LINE__, "User specified illegal help path '%s'",
-                   ForLogLine(value).c_str());
+    ListingWarning(__LINE__, "User specified illegal help path '%s'", value.c_str());
     platform::out::Printf("<p>This help document cannot be shown.</p>\n");
   }
   DisplayEnd(folderPath.c_str(), nullptr);

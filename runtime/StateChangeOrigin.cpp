@@ -10,6 +10,9 @@
 
 namespace {
 
+// What a log line shows of a value from outside (the log itself escapes control characters).
+constexpr std::size_t kLogValueLimit = 200;
+
 struct Authority {
   std::string_view host;
   unsigned port = 0;
@@ -94,8 +97,8 @@ StateChangeCheck CheckStateChange(const char* arguments) {
                     GetServerArgument(kHostPair, arguments, host, sizeof host) == 0 &&
                     GetServerArgument(kOriginPair, arguments, origin, sizeof origin) == 0;
   if (!read) return check;
-  check.method = ForLogLine(method);
-  check.origin = ForLogLine(origin);
+  check.method = std::string(method).substr(0, kLogValueLimit);
+  check.origin = std::string(origin).substr(0, kLogValueLimit);
   check.allowed = IsSameOriginPost(method, origin, host);
   return check;
 }

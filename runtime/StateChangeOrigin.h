@@ -26,7 +26,7 @@ bool IsSameOriginPost(std::string_view method, std::string_view origin, std::str
 struct StateChangeCheck {
   bool allowed = false;
   // The request's values as the server passed them (empty when missing or not believed), cut to
-  // a log line's measure with control characters replaced, for the refusal's log line.
+  // a log line's measure, for the refusal's log line.
   std::string method;
   std::string origin;
 };

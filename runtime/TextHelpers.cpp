@@ -181,14 +181,6 @@ void CopyToBuffer(char* output, int size, std::string_view text) {
   output[length] = '\0';
 }
 
-std::string ForLogLine(std::string_view text, std::size_t limit) {
-  std::string line(text.substr(0, limit));
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-  }
-  return line;
-}
-
 std::string HtmlEscape(std::string_view text) {
   std::string escaped;
   AppendHtmlEscaped(escaped, text);

@@ -63,10 +63,6 @@ inline const char* EndsWithNoCase(const char* text, const char* suffix) {
 // size is not positive).
 void CopyToBuffer(char* output, int size, std::string_view text);
 
-// A text from outside made fit for one log line: cut to `limit` bytes, every control character
-// written as "?", so that no value can end the line or forge another.
-std::string ForLogLine(std::string_view text, std::size_t limit = 200);
-
 // Escapes "<", ">", "\"" and "&" for HTML; text without them comes back unchanged.
 std::string HtmlEscape(std::string_view text);
 // The same, appended to `escaped`.

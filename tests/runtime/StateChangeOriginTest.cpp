@@ -85,12 +85,13 @@ TEST(CheckStateChange, BelievesOnlyTheServersPairs) {
   EXPECT_FALSE(CheckStateChange(nullptr).allowed);
 }
 
-TEST(CheckStateChange, ReportsTheOriginFitForALogLine) {
+TEST(CheckStateChange, ReportsTheValuesForTheLogLine) {
   const StateChangeCheck check = CheckStateChange(
-      "PAGE=X&HULM_SUSER=&HULM_METHOD=POST&HULM_HOST=nas&HULM_ORIGIN=http://evil%0d%0aFAKE%20LINE");
+      ("PAGE=X&HULM_SUSER=&HULM_METHOD=POST&HULM_HOST=nas&HULM_ORIGIN=http://" +
+       std::string(300, 'e')).c_str());
   EXPECT_FALSE(check.allowed);
   EXPECT_EQ(check.method, "POST");
-  EXPECT_EQ(check.origin, "http://evil??FAKE LINE");
+  EXPECT_EQ(check.origin, "http://" + std::string(193, 'e'));
 }
 
 }  // namespace
