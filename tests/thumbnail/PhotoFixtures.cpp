@@ -119,7 +119,9 @@ void WritePhoto(const std::string& hostPath, const std::string& format, int widt
   } else if (format == "webp") {
     Run("cwebp -quiet -m 0 -q 60 -metadata exif " + in + " -o " + out);
   } else if (format == "heic") {
-    Run("heif-enc -q 40 -p preset=ultrafast -o " + out + " " + in);
+    const std::string thumbnail =
+        options.storedThumbnail ? " -t " + std::to_string(options.storedThumbnail) : "";
+    Run("heif-enc -q 40 -p preset=ultrafast" + thumbnail + " -o " + out + " " + in);
   } else if (format == "avif") {
     // irot counts quarter turns anticlockwise: 3 shows the stored picture turned right (EXIF 6).
     const std::string turn = options.orientation == 6 ? " --irot 3" : options.orientation == 8 ? " --irot 1" : "";

@@ -10,6 +10,7 @@ namespace fixtures {
 struct PhotoOptions {
   int orientation = 1;  // EXIF in JPEG and WebP; the file's own rotation (irot) in HEIC and AVIF
   bool grey = false;    // a grey gradient stored without colour where the format can
+  int storedThumbnail = 0;  // HEIC: the longer side of a thumbnail stored in the file, as phones do
 };
 
 // Writes a picture of format "jpg", "png", "webp", "heic" or "avif" (host path): the quadrants of

@@ -51,7 +51,19 @@ TEST_F(PhotoFormatsTest, TwelveMegapixelPhotosGiveTheAskedHeightAndTheAspectWidt
     EXPECT_NE(DebugLog().find("COMMON: Resizing, original resolution is 4032x3024, requested res "
                               "is 320x240"), std::string::npos);
   }
-  // Stored 4:3 and asked by height only: a panorama keeps its proportions too.
+  // A phone's HEIC carries a small picture of itself, which serves when it is large enough.
+  fixtures::WritePhoto(PicturesHost("phone.heic"), "heic", 4032, 3024, {.storedThumbnail = 400});
+  for (const int asked : {240, 600}) {
+    SCOPED_TRACE(asked);
+    int width = 320, height = asked;
+    ASSERT_EQ(Thumbnail("phone.heic", width, height), 0);
+    EXPECT_EQ(fixtures::JpegSize(Out("phone.heic")), (std::pair{asked * 4 / 3, asked}));
+    const thumbnail::Bitmap thumb = fixtures::DecodeJpeg(Out("phone.heic"));
+    EXPECT_TRUE(fixtures::Near(fixtures::ColourAt(thumb, width / 16, height / 12), 0xFFFF00));
+    EXPECT_TRUE(fixtures::Near(fixtures::ColourAt(thumb, width * 5 / 8, height / 4), 0xFF0000));
+    EXPECT_TRUE(fixtures::Near(fixtures::ColourAt(thumb, width * 5 / 8, height * 5 / 6), 0x0000FF));
+  }
+  // Asked by height only: a panorama keeps its proportions too.
   fixtures::WritePhoto(PicturesHost("wide.avif"), "avif", 1200, 300);
   int width = 320, height = 100;
   ASSERT_EQ(Thumbnail("wide.avif", width, height), 0);

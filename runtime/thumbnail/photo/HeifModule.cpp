@@ -95,9 +95,12 @@ void DecodedSize(PhotoPicture* picture, int minWidth, int minHeight, int* width,
       if (heif_image_handle_get_thumbnail(picture->primary, ids[i], &thumb).code != heif_error_Ok)
         continue;
       const int w = heif_image_handle_get_width(thumb), h = heif_image_handle_get_height(thumb);
-      // A thumbnail of other proportions (cropped) would change the picture.
-      const bool sameShape = std::abs(double(w) / h - double(picture->width) / picture->height) < 0.02;
-      if (sameShape && w >= minWidth && h >= minHeight && (long long)w * h < best) {
+      // A thumbnail of other proportions (cropped) would change the picture; one larger than
+      // the picture is no thumbnail (and escaped the size check the picture passed).
+      const bool sameShape = w > 0 && h > 0 &&
+          std::abs(double(w) / h - double(picture->width) / picture->height) < 0.02;
+      const bool smaller = w < picture->width && h < picture->height;
+      if (sameShape && smaller && w >= minWidth && h >= minHeight && (long long)w * h < best) {
         best = (long long)w * h;
         if (picture->chosen != picture->primary) heif_image_handle_release(picture->chosen);
         picture->chosen = thumb;
