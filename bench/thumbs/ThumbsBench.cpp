@@ -1,8 +1,8 @@
 // Times the thumbnail engine against the floor of any JPEG thumbnailer: decoding at 1/8 scale
 // and nothing else. Used by bench/thumbs/run; prints one "pictures/s" figure per run.
 //
-//   thumbs_bench engine FOLDER THREADS   thumbnails of every .jpg in FOLDER (320x240, aspect kept)
-//   thumbs_bench floor FOLDER THREADS    libjpeg decode at 1/8 of every .jpg, output thrown away
+//   thumbs_bench engine FOLDER THREADS   thumbnails of every picture in FOLDER (320x240, aspect kept)
+//   thumbs_bench floor FOLDER THREADS    libjpeg decode at 1/8 of every picture (JPEGs only), output thrown away
 //   thumbs_bench one FILE                one thumbnail; prints the process's peak memory in KiB
 #include <sys/resource.h>
 
@@ -62,7 +62,7 @@ bool DecodeAtOneEighth(const fs::path& source) {
 std::vector<fs::path> Pictures(const fs::path& folder) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".jpg") found.push_back(entry.path());
+    if (entry.is_regular_file()) found.push_back(entry.path());
   }
   return found;
 }
