@@ -93,6 +93,9 @@ class HTTPDoc {
   // cost the guesser time. A request without credentials is no guess and an address held for
   // its failures gets no check: both are answered at once.
   void RefuseCredentials();
+  // True when the request is a GET or HEAD of a signed stream path (StreamLink.h) valid now: the
+  // link's user becomes the exchange's, and Reply serves exactly the linked file.
+  bool AdmitStreamLink();
 
   // --- 4./5. Dispatch (HTTPDocReply.cpp) ---
   // Logs the request and takes the CGI or the document road. 0 handled; 1 refused or failed.
@@ -114,6 +117,9 @@ class HTTPDoc {
   int BuildOutputForHost(const char* text, int start);
   // Sends the playlist text, logs a copy and empties it. 0.
   int SendOutputToHost();
+  // The path a playlist entry names for a file's decoded URL path: with authentication on, the
+  // signed stream path for this exchange's user (StreamLink.h); otherwise the path itself.
+  std::string StreamLinkOf(const char* path);
 
   // --- 6. Responses (HTTPDocResponse.cpp) ---
   // Formats (at most 32,767 characters) and sends. SendBinaryToHost's result, or 1.
@@ -186,4 +192,5 @@ class HTTPDoc {
   char playList_[32768];  // a text from its first byte on: only that byte is set at the start
 
   std::string output_;  // header lines waiting for the body
+  std::string streamPath_;  // the file a stream link admitted; empty for any other request
 };

@@ -7,12 +7,17 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include "runtime/TextHelpers.h"
 #include "runtime/accounts/UserStore.h"
 #include "server/GateRules.h"
 #include "server/HTTPDoc.h"
 #include "server/HULM.h"
+#include "server/StreamLink.h"
 
 namespace {
 
@@ -107,4 +112,28 @@ void HTTPDoc::RefuseCredentials() {
   if (guessRefused_) std::this_thread::sleep_for(kRefusalPause);
   HTTPError(401);
   FlushOutput();
+}
+
+bool HTTPDoc::AdmitStreamLink() {
+  try {
+    if (server_ == nullptr || server_->GetStreamSecret().empty() || request_ == nullptr) {
+      return false;
+    }
+    char method[16];
+    std::string url(static_cast<std::size_t>(requestSize_) + 1, '\0');
+    GetURLInfo(method, sizeof method, url.data(), static_cast<int>(url.size()), nullptr, 0,
+               nullptr, 0, nullptr, 0);
+    url.resize(std::strlen(url.c_str()));
+    if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) return false;
+    const std::optional<StreamLinkGrant> grant =
+        CheckStreamPath(server_->GetStreamSecret(), url, std::time(nullptr));
+    if (!grant) return false;
+    CopyToBuffer(userName_, sizeof userName_, grant->user);
+    streamPath_ = grant->path;
+    return true;
+  } catch (...) {
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
+                         "Exception error caught in function HTTPDoc::AdmitStreamLink()");
+    return false;
+  }
 }

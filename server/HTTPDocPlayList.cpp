@@ -1,13 +1,17 @@
 // Playlist generation: the server answers /PlayList.wax itself, turning the PL arguments of the
 // listing's links and forms into an ASX playlist that points back at those files on this server.
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "runtime/LogFile.h"
 #include "runtime/TextHelpers.h"
+#include "runtime/accounts/UserStore.h"
 #include "server/HTTPDoc.h"
 #include "server/HULM.h"
 #include "server/PlayListText.h"
+#include "server/StreamLink.h"
 
 namespace {
 
@@ -52,7 +56,7 @@ int HTTPDoc::BuildPlayList(const char* arguments) {
       ++entry;
       char decoded[kValueSize];
       TranslateCGIInput(value, decoded, 0);
-      const std::string text = FormatPlayListEntry(target, decoded);
+      const std::string text = FormatPlayListEntry(target, StreamLinkOf(decoded).c_str());
       if (text.size() > static_cast<std::size_t>(kPlayListEntryLimit)) {
         MainLog().LogWarning(__LINE__, LOG_SOURCE, lm,
                              "Play list entry %d is %d bytes long, left out", entry,
@@ -78,6 +82,18 @@ int HTTPDoc::BuildPlayList(const char* arguments) {
                          "Exception error caught in function HTTPDoc::BuildPlayList()");
     return 0;
   }
+}
+
+std::string HTTPDoc::StreamLinkOf(const char* path) {
+  // Players send the playlist's credentials for the playlist only: with authentication on, each
+  // entry carries a link signed for this user and this file instead.
+  if (server_ == nullptr || server_->GetStreamSecret().empty() || userName_[0] == '\0' ||
+      SetAuthState(AUTH_STATE_QUERY) == AUTH_STATE_OFF) {
+    return path;
+  }
+  const std::int64_t expiry =
+      static_cast<std::int64_t>(std::time(nullptr)) + server_->GetStreamLinkHours() * 3600LL;
+  return SignedStreamPath(server_->GetStreamSecret(), userName_, path, expiry);
 }
 
 int HTTPDoc::BuildOutputForHost(const char* text, int start) {

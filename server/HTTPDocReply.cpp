@@ -14,6 +14,7 @@
 #include "server/ByteRange.h"
 #include "server/CgiRequestPairs.h"
 #include "server/HTTPDoc.h"
+#include "server/HTTPDocParser.h"
 #include "server/HULM.h"
 
 namespace {
@@ -30,15 +31,6 @@ constexpr std::string_view kPlayListUrl = "/PlayList.wax";
 
 const unsigned char* Octets(const sockaddr_in& address) {
   return reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
-}
-
-// Decodes the "%" escapes of a text (plus signs stay).
-std::string Decoded(const std::string& text) {
-  std::vector<char> input(text.begin(), text.end());
-  input.push_back('\0');
-  std::vector<char> output(input.size(), '\0');
-  TranslateCGIInput(input.data(), output.data(), 0);
-  return output.data();
 }
 
 // Runs of separators become one and "." components go: the path the file system will open is
@@ -89,6 +81,7 @@ int HTTPDoc::Reply() {
                            document.get());
 
     lm = __LINE__;
+    if (!streamPath_.empty()) return ReplyDocument(streamPath_.c_str());
     if (char* query = IsCGI(document.get())) {
       return ReplyCGI(document.get(), query, extra.get());
     }
@@ -172,7 +165,7 @@ int HTTPDoc::ReplyDocument(const char* url) {
   }
 
   // Decoded twice, as the document and again as the whole path.
-  const std::string decoded = Decoded(document);
+  const std::string decoded = PercentDecoded(document);
   const bool leadingSeparator = !decoded.empty() && (decoded[0] == '\\' || decoded[0] == '/');
   std::string path = std::string(documentHome) + (leadingSeparator ? decoded.substr(1) : decoded);
   if (path.size() >= kPathBuffer) {
@@ -180,7 +173,7 @@ int HTTPDoc::ReplyDocument(const char* url) {
                        static_cast<int>(path.size()));
     return 1;
   }
-  std::string decodedPath = Decoded(path);
+  std::string decodedPath = PercentDecoded(path);
   StandardizePath(decodedPath.data());
 
   if (!IsLegalPath(decodedPath.c_str(), documentHome)) {

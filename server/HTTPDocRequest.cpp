@@ -83,7 +83,7 @@ int HTTPDoc::ServiceRequest() {
     if (RedirectedToTls()) return 0;
 
     lm = __LINE__;
-    if (AuthenticationRequired()) {
+    if (AuthenticationRequired() && !AdmitStreamLink()) {
       result = Authenticate();
       if (result != 0) {
         RefuseCredentials();

@@ -91,6 +91,9 @@ class HULM {
   int SetStatusFile(const char* file);
   // Stores the name unchanged (not joined to the root). 0.
   int SetDefaultDocument(const char* name);
+  // Reads the secret of the playlists' stream links from conf\stream.key, making it on the first
+  // start (owner-only). Without it no stream link is made or admitted. 0 read or made; 1 not.
+  int LoadStreamSecret();
   // Reads the numeric settings of the table in HULMNumberSettings.cpp: a missing or unreadable
   // value takes its default, a number out of its range the nearest bound. 0.
   int LoadNumberSettings();
@@ -152,6 +155,8 @@ class HULM {
   int GetCGITimeout() const { return cgiTimeoutSeconds_; }
   // Hours a signed stream link of a playlist stays valid.
   int GetStreamLinkHours() const { return streamLinkHours_; }
+  // The stream links' secret; empty when it could not be read or made.
+  const std::string& GetStreamSecret() const { return streamSecret_; }
   unsigned char GetRunState() const { return runState_; }
   int GetListenSocket() const { return plainPort_.socket; }
 
@@ -201,6 +206,7 @@ class HULM {
   int authFailLimit_ = AuthFailCounter::kDefaultLimit;
   int authFailWindowSeconds_ = static_cast<int>(AuthFailCounter::kDefaultWindow.count());
   AuthFailCounter authFails_;  // limits from the two fields above
+  std::string streamSecret_;
 };
 
 // Thread routines of the listeners: run HULM::Listener / HULM::TlsListener on the object. 0.

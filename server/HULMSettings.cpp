@@ -114,6 +114,8 @@ int HULM::LoadConfigFile() {
     LoadNumberSettings();
     lm = __LINE__;
     SetTlsSettings();
+    lm = __LINE__;
+    LoadStreamSecret();
     return 0;
   } catch (...) {
     MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
