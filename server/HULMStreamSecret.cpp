@@ -24,7 +24,7 @@ int HULM::LoadStreamSecret() {
                           path.c_str());
     }
     if (!result.ok) {
-      MainLog().LogError(__LINE__, kHulmSource, __LINE__,
+      MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                          "Unable to read or make the stream link secret '%s' (%s): playlists "
                          "carry plain links",
                          path.c_str(), result.error.c_str());
@@ -33,7 +33,7 @@ int HULM::LoadStreamSecret() {
     streamSecret_ = result.secret;
     return 0;
   } catch (...) {
-    MainLog().LogMessage(__LINE__, kHulmSource, __LINE__,
+    MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function HULM::LoadStreamSecret()");
     return 1;
   }
