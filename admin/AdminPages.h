@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/PageRun.h"
 #include "pages/PageText.h"  // SendToBrowser: one line, a line feed, flushed
 #include "runtime/Config.h"
 #include "runtime/LogFile.h"
@@ -26,6 +27,9 @@ struct AdminState {
   Config* settings = nullptr;   // "Mervane.cfg" of the working folder, reloaded after a save
   LogFile* log = nullptr;       // "MervaneConfig.log" in the installation's log folder
   char currentUser[1024] = {};  // the user the server's gate admitted; empty when none
+  // The run of the page helpers the administration shares with the library pages (icons, home
+  // link); it owns the log.
+  PageRun page{kConfigSource, {}};
 };
 
 AdminState& Admin();

@@ -144,14 +144,13 @@ bool SetUp(int argc, char** argv) {
   state.settings = new Config(kDisplaySettingsFile);
   char logName[1024] = {};
   MakeLogFileName("MervaneConfig.log", logName, sizeof logName);
-  state.log = new (std::nothrow) LogFile(logName);
+  state.page.log.reset(new (std::nothrow) LogFile(logName));
+  state.log = state.page.log.get();
   if (!state.log) {
     SendToBrowser("FATAL ERROR, unable to create the log file '%s'\n", logName);
     return false;
   }
-  // The listing's helpers that the pages share (icons, the line writer's reports) read its state.
-  Listing().settings = state.settings;
-  Listing().log = state.log;
+  state.page.settings = state.settings;
   SetDisplaySettingsWriterHooks({state.log, state.settings, DisplayConfigWritten});
   return true;
 }

@@ -108,7 +108,7 @@ void WriteExtensionAndDownload() {
 
   const bool download = strcasecmp(Setting("EnableDownload").c_str(), "yes") == 0;
   char icon[1024] = {};
-  if (!GetIconFileName("IconDownload", icon, sizeof icon)) icon[0] = '\0';
+  if (!GetIconFileName(Admin().page, "IconDownload", icon, sizeof icon)) icon[0] = '\0';
   SendToBrowser("        <p>Enable download button&nbsp;(");
   SendToBrowser("        <img border=\"0\" src=\"%s\"> &nbsp;", HtmlEscape(icon).c_str());
   SendToBrowser("        <input type=\"radio\" value=\"%s\" %s name=\"%s\">Yes&nbsp;", "yes",

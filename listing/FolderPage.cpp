@@ -18,34 +18,35 @@ void Rule() { platform::out::Printf("    <hr>\n\n"); }
 
 }  // namespace
 
-int DisplayPage(const char* folderPath, int pageNumber) {
+int DisplayPage(PageRun& run, const char* folderPath, int pageNumber) {
   try {
     std::string relative = std::string(folderPath).substr(0, 1023);
-    StripRootPath(relative.data());
+    StripRootPath(run, relative.data());
     relative.resize(std::strlen(relative.c_str()));
     const std::string decodedFolder = DecodedPath(folderPath);
 
     int images = 0, others = 0, folders = 0;
-    FileTypesExist(decodedFolder.c_str(), &images, &others, &folders);
+    FileTypesExist(run, decodedFolder.c_str(), &images, &others, &folders);
     int imageCount = 0, pageCount = 0;
-    if (images) GetImageCount(decodedFolder.c_str(), imageCount, pageCount, pageNumber);
+    if (images) GetImageCount(run, decodedFolder.c_str(), imageCount, pageCount, pageNumber);
 
     char title[1024];
-    GetTitle(folderPath, "Lumarel - Listing", title, sizeof title);
-    const int shown = DisplayHeader(title, relative.c_str(), folderPath, pageCount, pageNumber);
+    GetTitle(run, folderPath, "Lumarel - Listing", title, sizeof title);
+    const int shown =
+        DisplayHeader(run, title, relative.c_str(), folderPath, pageCount, pageNumber);
 
     if (others) {
       Rule();
-      BuildNonImagePage(decodedFolder.c_str());
+      BuildNonImagePage(run, decodedFolder.c_str());
     }
     const std::string decodedRelative = DecodedPath(relative.c_str());
     if (images) {
       Rule();
-      _tmain(decodedRelative.c_str(), pageNumber);
+      _tmain(run, decodedRelative.c_str(), pageNumber);
     }
     if (folders) {
       Rule();
-      BuildFolderLinks(decodedFolder.c_str());
+      BuildFolderLinks(run, decodedFolder.c_str());
     }
     if (!images && !others && !folders && shown == 0) {
       Rule();
@@ -56,11 +57,11 @@ int DisplayPage(const char* folderPath, int pageNumber) {
     StandardizePath(standardized.data());
     if (CountChars(standardized.c_str(), '\\') > 1) {
       platform::out::Printf("    <hr>\n");
-      DisplayPath(relative.c_str(), pageCount, pageNumber);
+      DisplayPath(run, relative.c_str(), pageCount, pageNumber);
     }
-    DisplayEnd(folderPath, "MervaneListing.hlp");
+    DisplayEnd(run, folderPath, "MervaneListing.hlp");
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function DisplayPage()");
+    run.Message(__LINE__, "Exception error caught in function DisplayPage()");
   }
   return 0;
 }

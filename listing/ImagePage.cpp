@@ -26,9 +26,8 @@ std::int64_t PagesFor(std::int64_t count, std::int64_t perPage) {
 
 // root\MediaFolder, then the relative path (joined directly when it starts with a backslash);
 // false when it would not fit the 1,024-byte buffer of the original.
-bool JoinDocumentPath(const char* relative, std::string& path) {
-  const ListingState& state = Listing();
-  path = std::string(state.installRoot) + "\\" + state.mediaFolder;
+bool JoinDocumentPath(const PageRun& run, const char* relative, std::string& path) {
+  path = std::string(run.installRoot) + "\\" + run.mediaFolder;
   if (relative && *relative) {
     if (relative[0] != '\\') path += '\\';
     path += relative;
@@ -36,46 +35,43 @@ bool JoinDocumentPath(const char* relative, std::string& path) {
   return path.size() + 1 <= kPathBuffer;
 }
 
-// The one process-wide enumeration of GetImageFileName.
-DirHandle g_imageSearch = kInvalidDirHandle;
-
-void CloseImageSearch() {
-  if (g_imageSearch != kInvalidDirHandle) dirFindClose(g_imageSearch);
-  g_imageSearch = kInvalidDirHandle;
+void CloseImageSearch(PageRun& run) {
+  if (run.imageSearch != kInvalidDirHandle) dirFindClose(run.imageSearch);
+  run.imageSearch = kInvalidDirHandle;
 }
 
-bool IsGalleryImage(const platform::DirEntry& entry) {
+bool IsGalleryImage(const PageRun& run, const platform::DirEntry& entry) {
   if (entry.attributes & (platform::kAttrHidden | platform::kAttrDirectory)) return false;
   if (ReservedFile(entry.name.c_str()) != 0) return false;
-  return IsImageFile(Listing().imageTypes, entry.name.c_str()) == 1;
+  return IsImageFile(run.imageTypes, entry.name.c_str()) == 1;
 }
 
 std::string Html(const std::string& text) { return HtmlEscape(text); }
 
 }  // namespace
 
-int GetImageFileName(char* name, int nameSize, char* thumbName, int thumbNameSize, int width,
-                     int height, int start, const char* folderPath) {
+int GetImageFileName(PageRun& run, char* name, int nameSize, char* thumbName, int thumbNameSize,
+                     int width, int height, int start, const char* folderPath) {
   try {
     CopyToBuffer(name, nameSize, "");
     CopyToBuffer(thumbName, thumbNameSize, "");
     platform::DirEntry entry;
     if (start) {
       if (!folderPath) return 0;
-      CloseImageSearch();
+      CloseImageSearch(run);
       if (std::strlen(folderPath) + 5 > kPathBuffer) return 0;
-      g_imageSearch = dirFindFirst((std::string(folderPath) + "\\*.*").c_str(), &entry);
-      if (g_imageSearch == kInvalidDirHandle) return 0;
+      run.imageSearch = dirFindFirst((std::string(folderPath) + "\\*.*").c_str(), &entry);
+      if (run.imageSearch == kInvalidDirHandle) return 0;
     } else {
-      if (g_imageSearch == kInvalidDirHandle) return 0;
-      if (dirFindNext(g_imageSearch, &entry) != 0) {
-        CloseImageSearch();
+      if (run.imageSearch == kInvalidDirHandle) return 0;
+      if (dirFindNext(run.imageSearch, &entry) != 0) {
+        CloseImageSearch(run);
         return 0;
       }
     }
-    while (!IsGalleryImage(entry)) {
-      if (dirFindNext(g_imageSearch, &entry) != 0) {
-        CloseImageSearch();
+    while (!IsGalleryImage(run, entry)) {
+      if (dirFindNext(run.imageSearch, &entry) != 0) {
+        CloseImageSearch(run);
         return 0;
       }
     }
@@ -86,51 +82,52 @@ int GetImageFileName(char* name, int nameSize, char* thumbName, int thumbNameSiz
     }
     return 1;
   } catch (...) {
-    if (Listing().log)
-      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
-                                "Except error caught in function GetImageFileName()");
+    if (run.log)
+      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+                          "Except error caught in function GetImageFileName()");
     return 0;
   }
 }
 
-int GetImageCount(const char* folderPath, int& imageCount, int& pageCount, int& pageNumber) {
+int GetImageCount(PageRun& run, const char* folderPath, int& imageCount, int& pageCount,
+                  int& pageNumber) {
   try {
-    const GalleryGeometry g = ReadGalleryGeometry(Listing().settings);
+    const GalleryGeometry g = ReadGalleryGeometry(run.settings);
     imageCount = 0;
     char name[1024], thumb[1024];
-    for (int found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width, g.height, 1,
-                                      folderPath);
-         found; found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width,
+    for (int found = GetImageFileName(run, name, sizeof name, thumb, sizeof thumb, g.width,
+                                      g.height, 1, folderPath);
+         found; found = GetImageFileName(run, name, sizeof name, thumb, sizeof thumb, g.width,
                                          g.height, 0, nullptr)) {
       ++imageCount;
     }
     pageCount = static_cast<int>(PagesFor(imageCount, g.PerPage()));
     if (static_cast<unsigned>(pageCount) < static_cast<unsigned>(pageNumber)) pageNumber = 1;
   } catch (...) {
-    if (Listing().log)
-      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
-                                "Except error caught in function GetImageCount()");
+    if (run.log)
+      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+                          "Except error caught in function GetImageCount()");
   }
   return 0;
 }
 
-int GetImagePage(const char* folderPath, const char* imageName) {
+int GetImagePage(PageRun& run, const char* folderPath, const char* imageName) {
   try {
     if (!folderPath || !imageName) return 1;
-    const GalleryGeometry g = ReadGalleryGeometry(Listing().settings);
+    const GalleryGeometry g = ReadGalleryGeometry(run.settings);
     std::string encoded(folderPath);
     std::string decoded(encoded.size() + 1, '\0');
     if (TranslateCGIInput(encoded.data(), decoded.data(), 1) != 0) return 1;
     decoded.resize(std::strlen(decoded.c_str()));
     char name[1024], thumb[1024];
     std::int64_t position = 0;
-    for (int found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width, g.height, 1,
-                                      decoded.c_str());
-         found; found = GetImageFileName(name, sizeof name, thumb, sizeof thumb, g.width,
+    for (int found = GetImageFileName(run, name, sizeof name, thumb, sizeof thumb, g.width,
+                                      g.height, 1, decoded.c_str());
+         found; found = GetImageFileName(run, name, sizeof name, thumb, sizeof thumb, g.width,
                                          g.height, 0, nullptr)) {
       ++position;
       if (strcasecmp(name, imageName) == 0) {
-        CloseImageSearch();
+        CloseImageSearch(run);
         return static_cast<int>(PagesFor(position, g.PerPage()));
       }
     }
@@ -140,21 +137,22 @@ int GetImagePage(const char* folderPath, const char* imageName) {
   }
 }
 
-int BuildPage(const char* folderPath, int rows, int columns, int width, int height,
+int BuildPage(PageRun& run, const char* folderPath, int rows, int columns, int width, int height,
               int pageNumber) {
   try {
     std::string linkBase = std::string(folderPath).substr(0, kPathBuffer - 1);
-    StripRootPath(linkBase.data());
+    StripRootPath(run, linkBase.data());
     linkBase.resize(std::strlen(linkBase.c_str()));
     const std::string link = Html(linkBase);
 
     SendToBrowser("    <table border=1 cellspacing=0 cellpadding=5 width=\"100%%\">\n");
     char name[1024], thumb[1024];
-    int have = GetImageFileName(name, sizeof name, thumb, sizeof thumb, width, height, 1,
-                                folderPath);
+    int have =
+        GetImageFileName(run, name, sizeof name, thumb, sizeof thumb, width, height, 1, folderPath);
     const std::int64_t skip = (std::int64_t(pageNumber) - 1) * rows * columns;
     for (std::int64_t i = 0; i < skip && have; ++i)
-      have = GetImageFileName(name, sizeof name, thumb, sizeof thumb, width, height, 0, nullptr);
+      have =
+          GetImageFileName(run, name, sizeof name, thumb, sizeof thumb, width, height, 0, nullptr);
 
     // Rows after the last image write nothing; stop there rather than count through them.
     for (int row = 0; row < rows && have; ++row) {
@@ -164,9 +162,9 @@ int BuildPage(const char* folderPath, int rows, int columns, int width, int heig
         if (have) {
           int thumbWidth = width, thumbHeight = height;
           const int built = BuildThumbNail(folderPath, name, thumb, thumbWidth, thumbHeight);
-          if (built == 0 && Listing().log) {
-            Listing().log->LogPrintf("Created thumb nail '%s%c%s' with a resolution of %dx%d",
-                                     folderPath, '\\', thumb, thumbWidth, thumbHeight);
+          if (built == 0 && run.log) {
+            run.log->LogPrintf("Created thumb nail '%s%c%s' with a resolution of %dx%d", folderPath,
+                               '\\', thumb, thumbWidth, thumbHeight);
           }
           const std::string image = Html(name), thumbnail = Html(thumb);
           SendToBrowser("        <td>");
@@ -187,44 +185,45 @@ int BuildPage(const char* folderPath, int rows, int columns, int width, int heig
           SendToBrowser("          </center></p>");
           SendToBrowser("        </td>");
         }
-        have = GetImageFileName(name, sizeof name, thumb, sizeof thumb, width, height, 0, nullptr);
+        have = GetImageFileName(run, name, sizeof name, thumb, sizeof thumb, width, height, 0,
+                                nullptr);
       }
       if (opened) SendToBrowser("      </tr>");
     }
     SendToBrowser("    </Table>");
-    CloseImageSearch();
+    CloseImageSearch(run);
   } catch (...) {
-    if (Listing().log)
-      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
-                                "Except error caught in function BuildPage()");
+    if (run.log)
+      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+                          "Except error caught in function BuildPage()");
   }
   return 0;
 }
 
-int _tmain(const char* relativePath, int pageNumber) {
+int _tmain(PageRun& run, const char* relativePath, int pageNumber) {
   try {
-    const GalleryGeometry g = ReadGalleryGeometry(Listing().settings);
+    const GalleryGeometry g = ReadGalleryGeometry(run.settings);
     if (pageNumber == 0) pageNumber = 1;
     std::string folder, documents;
-    if (!JoinDocumentPath(relativePath, folder) || !JoinDocumentPath(nullptr, documents)) {
-      if (Listing().log)
-        Listing().log->LogError(__LINE__, kImageSource, __LINE__, "Buffer overflow error");
+    if (!JoinDocumentPath(run, relativePath, folder) ||
+        !JoinDocumentPath(run, nullptr, documents)) {
+      if (run.log) run.log->LogError(__LINE__, kImageSource, __LINE__, "Buffer overflow error");
       return kResultBufferOverflow;
     }
     if (!IsLegalPath(folder.c_str(), documents.c_str())) {
-      if (Listing().log)
-        Listing().log->LogWarning(
+      if (run.log)
+        run.log->LogWarning(
             __LINE__, kImageSource, __LINE__,
             "User attemted to pass an illegal URL path of '%s', resetting path to root.",
             folder.c_str());
       folder = documents;
       pageNumber = 1;
     }
-    BuildPage(folder.c_str(), g.rows, g.columns, g.width, g.height, pageNumber);
+    BuildPage(run, folder.c_str(), g.rows, g.columns, g.width, g.height, pageNumber);
   } catch (...) {
-    if (Listing().log)
-      Listing().log->LogMessage(__LINE__, kImageSource, __LINE__,
-                                "Except error caught in function _tmain()");
+    if (run.log)
+      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+                          "Except error caught in function _tmain()");
   }
   return 0;
 }

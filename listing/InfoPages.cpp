@@ -5,13 +5,13 @@
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
 
-int DisplayDocFile(const char* helpDocument) {
+int DisplayDocFile(const PageRun& run, const char* helpDocument) {
   try {
     char path[1024];
     // A document that is missing leaves the page with its header and end only.
     if (helpDocument && GetHelpPath(helpDocument, path, sizeof path) == 0) FileToStdio(path);
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in DisplayDocFile()");
+    run.Message(__LINE__, "Exception error caught in DisplayDocFile()");
   }
   return 0;
 }

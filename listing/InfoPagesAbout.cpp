@@ -37,7 +37,7 @@ constexpr const char* kLibraryCredits[] = {
 
 }  // namespace
 
-void DisplyAbout() {
+void DisplyAbout(const PageRun& run) {
   try {
     platform::out::Printf(
         "<p align=\"center\"><img border=\"0\" src=\"/NA/Icons/Logo-Large.gif\" align=\"right\" "
@@ -59,6 +59,6 @@ void DisplyAbout() {
     platform::out::Printf("</HTML>\n");
     platform::out::Flush();
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in DisplyAbout()");
+    run.Message(__LINE__, "Exception error caught in DisplyAbout()");
   }
 }

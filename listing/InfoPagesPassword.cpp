@@ -33,7 +33,7 @@ void Flush() { platform::out::Flush(); }
 
 }  // namespace
 
-int ChangeUserPage() {
+int ChangeUserPage(const PageRun& run) {
   try {
     platform::out::Printf("<hr>");
     platform::out::Printf("<form method=\"POST\" action=\"%s?%s%s\">\n", kListingProgram, "PAGE=",
@@ -52,12 +52,12 @@ int ChangeUserPage() {
     platform::out::Printf("<p>&nbsp;</p>\n");
     Flush();
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in ChangeUserPage()");
+    run.Message(__LINE__, "Exception error caught in ChangeUserPage()");
   }
   return 0;
 }
 
-int ChangeUserPassword(const char* argument) {
+int ChangeUserPassword(const PageRun& run, const char* argument) {
   try {
     LoadUserStore();
     const char* text = argument ? argument : "";
@@ -108,7 +108,7 @@ int ChangeUserPassword(const char* argument) {
     Flush();
     return result;
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in ChangeUserPassword()");
+    run.Message(__LINE__, "Exception error caught in ChangeUserPassword()");
     return 1;
   }
 }

@@ -28,11 +28,11 @@ bool Visible(const platform::DirEntry& entry) {
 
 // The name a file is shown with: without its folder, and without its extension while the
 // strip-extension flag is on.
-std::string_view ShownName(std::string_view fullPath) {
+std::string_view ShownName(const PageRun& run, std::string_view fullPath) {
   std::string_view name = fullPath;
   if (const std::size_t slash = name.rfind('\\'); slash != std::string_view::npos)
     name.remove_prefix(slash + 1);
-  if (Listing().stripExtension) {
+  if (run.stripExtension) {
     if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
       name = name.substr(0, dot);
   }
@@ -57,14 +57,20 @@ void IconCell(std::string& row, std::string_view href, std::string_view icon) {
   row += "\"></a></td>\n";
 }
 
-void WriteFileRow(const char* fullPath, const char* matchedType) {
-  const std::string rawLink = FileLink(fullPath);
+// The buffers of the rows of one table, reused from row to row.
+struct RowBuffers {
+  std::string link, target, row;
+};
+
+void WriteFileRow(PageRun& run, RowBuffers& buffers, const char* fullPath,
+                  const char* matchedType) {
+  const std::string rawLink = FileLink(run, fullPath);
   if (rawLink.empty()) {
-    ListingWarning(__LINE__, "Link of '%s' does not fit, file not listed", fullPath);
+    run.Warning(__LINE__, "Link of '%s' does not fit, file not listed", fullPath);
     return;
   }
-  const bool streamable = ExtensionInList(Listing().streamingTypes, fullPath);
-  static std::string link, target, row;
+  const bool streamable = ExtensionInList(run.streamingTypes, fullPath);
+  auto& [link, target, row] = buffers;
   link.clear();
   AppendHtmlEscaped(link, rawLink);
   if (streamable) {
@@ -73,7 +79,7 @@ void WriteFileRow(const char* fullPath, const char* matchedType) {
   } else {
     target = link;
   }
-  const int nameWidth = 100 - (Listing().enableDownload ? 3 : 2) * kNarrowColumn;
+  const int nameWidth = 100 - (run.enableDownload ? 3 : 2) * kNarrowColumn;
 
   row = "        <tr>\n";
   if (streamable) {
@@ -83,19 +89,19 @@ void WriteFileRow(const char* fullPath, const char* matchedType) {
   } else {
     EmptyCell(row);
   }
-  if (Listing().enableDownload) {
+  if (run.enableDownload) {
     if (streamable) {
-      IconCell(row, link, NamedIcon("IconDownload"));
+      IconCell(row, link, NamedIcon(run, "IconDownload"));
     } else {
       EmptyCell(row);
     }
   }
-  IconCell(row, target, FileIcon(matchedType));
+  IconCell(row, target, FileIcon(run, matchedType));
   OpenCell(row, nameWidth);
   row.append("<A HREF=\"").append(target).append("\">");
   if (streamable) row.append("<font face=\"").append(kFontFace).append("\">");
   row += "<b>";
-  AppendHtmlEscaped(row, ShownName(fullPath));
+  AppendHtmlEscaped(row, ShownName(run, fullPath));
   row += "</b>";
   if (streamable) row += "</font>";
   row += "</A></td>\n";
@@ -105,19 +111,15 @@ void WriteFileRow(const char* fullPath, const char* matchedType) {
 
 }  // namespace
 
-char* GetFileListing(int start, const char* folderPath, const char* pattern, char* output,
-                     int size, std::uint32_t* attributes) {
-  static const std::vector<platform::DirEntry>* entries = nullptr;
-  static std::size_t next = 0;
-  static std::string folder;
-  static std::string walkPattern;
-  static std::string walkPath;
+char* GetFileListing(PageRun& run, int start, const char* folderPath, const char* pattern,
+                     char* output, int size, std::uint32_t* attributes) {
+  auto& [entries, next, folder, walkPattern, walkPath] = run.fileWalk;
   try {
     if (start) {
       if (!folderPath || !pattern) return nullptr;
       folder = folderPath;
       // The callers walk every entry ("*.*"); the one reading of the folder serves them.
-      entries = &FolderEntries(folder);
+      entries = &FolderEntries(run, folder);
       walkPattern = pattern;
       next = 0;
     }
@@ -126,8 +128,8 @@ char* GetFileListing(int start, const char* folderPath, const char* pattern, cha
       const platform::DirEntry& entry = (*entries)[next++];
       if (!Visible(entry) || !platform::WildcardMatch(walkPattern, entry.name)) continue;
       if (folder.size() > kFolderPathMax) {
-        ListingWarning(__LINE__, "pszPath in GetFileList() is too large, len = %d",
-                       static_cast<int>(folder.size()));
+        run.Warning(__LINE__, "pszPath in GetFileList() is too large, len = %d",
+                    static_cast<int>(folder.size()));
         entries = nullptr;
         return nullptr;
       }
@@ -139,37 +141,37 @@ char* GetFileListing(int start, const char* folderPath, const char* pattern, cha
     }
     entries = nullptr;
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function GetFileListing()");
+    run.Message(__LINE__, "Exception error caught in function GetFileListing()");
     entries = nullptr;
   }
   return nullptr;
 }
 
-int FileTypesExist(const char* folderPath, int* images, int* others, int* folders) {
+int FileTypesExist(PageRun& run, const char* folderPath, int* images, int* others, int* folders) {
   try {
     if (!folderPath || !images || !others || !folders) return 0;
     *images = *others = *folders = 0;
     char match[1024];
-    for (const platform::DirEntry& entry : FolderEntries(folderPath)) {
+    for (const platform::DirEntry& entry : FolderEntries(run, folderPath)) {
       if (*images && *others && *folders) break;
       if (!Visible(entry)) continue;
       const char* name = entry.name.c_str();
       if (entry.attributes & platform::kAttrDirectory) {
         *folders = 1;
-      } else if (IsImageFile(Listing().imageTypes, name) == 1) {
+      } else if (IsImageFile(run.imageTypes, name) == 1) {
         *images = 1;
-      } else if (!*others && DisplayLink(name, kLinkOmitTest | kLinkIncludeTest, match,
+      } else if (!*others && DisplayLink(run, name, kLinkOmitTest | kLinkIncludeTest, match,
                                          sizeof match) == 1) {
         *others = 1;
       }
     }
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function FileTypesExist()");
+    run.Message(__LINE__, "Exception error caught in function FileTypesExist()");
   }
   return 0;
 }
 
-int BuildNonImagePage(const char* folderPath) {
+int BuildNonImagePage(PageRun& run, const char* folderPath) {
   try {
     using platform::out::Printf;
     Printf("    <form method=\"GET\" action=\"%s\">\n", "/PlayList.wax");
@@ -177,12 +179,14 @@ int BuildNonImagePage(const char* folderPath) {
     char path[4096];
     char match[1024];
     std::uint32_t attributes = 0;
-    for (char* entry = GetFileListing(1, folderPath, "*.*", path, sizeof path, &attributes); entry;
-         entry = GetFileListing(0, folderPath, "*.*", path, sizeof path, &attributes)) {
+    RowBuffers buffers;
+    for (char* entry = GetFileListing(run, 1, folderPath, "*.*", path, sizeof path, &attributes);
+         entry; entry = GetFileListing(run, 0, folderPath, "*.*", path, sizeof path, &attributes)) {
       if (attributes & platform::kAttrDirectory) continue;
-      if (IsImageFile(Listing().imageTypes, entry) == 1) continue;
-      if (DisplayLink(entry, kLinkOmitTest | kLinkIncludeTest, match, sizeof match) != 1) continue;
-      WriteFileRow(entry, match);
+      if (IsImageFile(run.imageTypes, entry) == 1) continue;
+      if (DisplayLink(run, entry, kLinkOmitTest | kLinkIncludeTest, match, sizeof match) != 1)
+        continue;
+      WriteFileRow(run, buffers, entry, match);
     }
     Printf("      </table>\n");
     Printf("      <br>\n\n");
@@ -190,30 +194,30 @@ int BuildNonImagePage(const char* folderPath) {
     Printf("    <input type=\"reset\" value=\"Reset Selections\" name=\"Reset\">\n");
     Printf("    </form>\n");
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in BuildNonImagePage()");
+    run.Message(__LINE__, "Exception error caught in BuildNonImagePage()");
   }
   return 0;
 }
 
-int BuildFolderLinks(const char* folderPath) {
+int BuildFolderLinks(PageRun& run, const char* folderPath) {
   try {
     char path[4096];
     char match[1024];
     std::uint32_t attributes = 0;
     char folderIcon[1024] = {};
-    if (!GetIconFileName("IconFolder", folderIcon, sizeof folderIcon)) folderIcon[0] = '\0';
+    if (!GetIconFileName(run, "IconFolder", folderIcon, sizeof folderIcon)) folderIcon[0] = '\0';
     const std::string icon = HtmlEscape(folderIcon);
-    for (char* entry = GetFileListing(1, folderPath, "*.*", path, sizeof path, &attributes); entry;
-         entry = GetFileListing(0, folderPath, "*.*", path, sizeof path, &attributes)) {
+    for (char* entry = GetFileListing(run, 1, folderPath, "*.*", path, sizeof path, &attributes);
+         entry; entry = GetFileListing(run, 0, folderPath, "*.*", path, sizeof path, &attributes)) {
       if (!(attributes & platform::kAttrDirectory)) continue;
-      if (DisplayLink(entry, kLinkOmitTest, match, sizeof match) != 1) continue;
+      if (DisplayLink(run, entry, kLinkOmitTest, match, sizeof match) != 1) continue;
       std::string name = entry;
       StripPath(name.data());
       name.resize(std::strlen(name.c_str()));
       if (name == "." || name == "..") continue;
-      const std::string rawLink = FolderLink(entry);
+      const std::string rawLink = FolderLink(run, entry);
       if (rawLink.empty()) {
-        ListingWarning(__LINE__, "Link of '%s' does not fit, folder not listed", entry);
+        run.Warning(__LINE__, "Link of '%s' does not fit, folder not listed", entry);
         continue;
       }
       const std::string link = HtmlEscape(rawLink);
@@ -223,7 +227,7 @@ int BuildFolderLinks(const char* folderPath) {
       platform::out::Printf("    <br>\n\n");
     }
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in BuildFolderLinks()");
+    run.Message(__LINE__, "Exception error caught in BuildFolderLinks()");
   }
   return 0;
 }

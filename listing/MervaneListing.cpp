@@ -1,4 +1,7 @@
 // MervaneListing.exe: the media browser, started by the server once per request.
 #include "listing/RequestRouting.h"
 
-int main(int argc, char** argv) { return RunListing(argc, argv); }
+int main(int argc, char** argv) {
+  PageRun run(kListingSource, ReadRequestArguments(argc, argv));
+  return RunListing(run);
+}

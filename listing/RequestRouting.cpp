@@ -1,19 +1,19 @@
 #include "listing/RequestRouting.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <strings.h>
 
-#include "pages/AccountState.h"
+#include <cstdio>
+#include <cstring>
+#include <new>
+
 #include "listing/FolderPage.h"
 #include "listing/ImagePage.h"
 #include "listing/InfoPages.h"
+#include "pages/AccountState.h"
+#include "pages/GalleryGeometry.h"
+#include "pages/PageFrame.h"
 #include "pages/PageRun.h"
 #include "pages/PageText.h"
-#include "pages/PageFrame.h"
-#include "pages/GalleryGeometry.h"
 #include "platform/TextFile.h"
 #include "runtime/DisplaySettings.h"
 #include "runtime/InstallPaths.h"
@@ -37,64 +37,64 @@ std::string Argument(const char* name, const char* query) {
 constexpr int kMaxPageNumber = 1000000;
 
 // IMAGE= names the image whose gallery page is shown; otherwise PAGE= holds the number.
-int PageNumber(const std::string& folderPath, const char* query) {
+int PageNumber(PageRun& run, const std::string& folderPath, const char* query) {
   const std::string image = Argument("IMAGE=", query);
-  if (!image.empty()) return GetImagePage(folderPath.c_str(), image.c_str());
+  if (!image.empty()) return GetImagePage(run, folderPath.c_str(), image.c_str());
   return LeadingNumber(Argument("PAGE=", query), kMaxPageNumber);
 }
 
 // The help page: a help document below the document folder, never outside it.
-void ShowHelp(const std::string& value, const std::string& folderPath) {
-  std::string helpFile = std::string(DocumentFolder()) + value;
-  std::string helpBase = std::string(DocumentFolder()) + "\\";
+void ShowHelp(PageRun& run, const std::string& value, const std::string& folderPath) {
+  std::string helpFile = run.DocumentFolder() + value;
+  std::string helpBase = run.DocumentFolder() + "\\";
   // Both are standardized: a "/" left in the file's path would pass the check as a plain
   // character and still climb on the host.
   StandardizePath(helpFile.data());
   StandardizePath(helpBase.data());
   const bool legal = IsLegalPath(helpFile.c_str(), helpBase.c_str()) == 1;
-  DisplayHeader("Lumarel - Help", FixedHeader("<br>Streaming Media Server<br>Help").c_str(),
+  DisplayHeader(run, "Lumarel - Help", FixedHeader("<br>Streaming Media Server<br>Help").c_str(),
                 nullptr, 0, 0);
   if (legal) {
     FileToStdio(helpFile.c_str());
   } else {
     // Refused, but answered: a browser left without a single byte shows nothing useful.
-    ListingWarning(__LINE__, "User specified illegal help path '%s'", value.c_str());
+    run.Warning(__LINE__, "User specified illegal help path '%s'", value.c_str());
     platform::out::Printf("<p>This help document cannot be shown.</p>\n");
   }
-  DisplayEnd(folderPath.c_str(), nullptr);
+  DisplayEnd(run, folderPath.c_str(), nullptr);
 }
 
 // The fixed pages of "PAGE=". False when the value names none that is offered now.
-bool ShowFixedPage(const std::string& page, const std::string& argument,
+bool ShowFixedPage(PageRun& run, const std::string& page, const std::string& argument,
                    const std::string& folderPath) {
   const char* id = page.c_str();
   if (AuthenticationOn() && strcasecmp(id, kPageChangePasswordInput) == 0) {
-    DisplayHeader("Lumarel - Change Password",
+    DisplayHeader(run, "Lumarel - Change Password",
                   FixedHeader("<br>Streaming Media Server<br>Change Password").c_str(), nullptr, 0,
                   0);
-    ChangeUserPage();
-    DisplayEnd(folderPath.c_str(), "MervaneListingChangePassword.hlp");
+    ChangeUserPage(run);
+    DisplayEnd(run, folderPath.c_str(), "MervaneListingChangePassword.hlp");
     return true;
   }
   if (AuthenticationOn() && strcasecmp(id, kPageChangePassword) == 0) {
-    DisplayHeader("Lumarel - Password Updated",
-                  FixedHeader("<br>Streaming Media Server<br>Password Updated").c_str(), nullptr,
-                  0, 0);
-    ChangeUserPassword(argument.c_str());
-    DisplayEnd(folderPath.c_str(), nullptr);
+    DisplayHeader(run, "Lumarel - Password Updated",
+                  FixedHeader("<br>Streaming Media Server<br>Password Updated").c_str(), nullptr, 0,
+                  0);
+    ChangeUserPassword(run, argument.c_str());
+    DisplayEnd(run, folderPath.c_str(), nullptr);
     return true;
   }
   if (strcasecmp(id, kPageAbout) == 0) {
-    DisplayHeader("Lumarel - About", FixedHeader("<br>Streaming Media Server<br>About").c_str(),
-                  nullptr, 0, 0);
-    DisplyAbout();
+    DisplayHeader(run, "Lumarel - About",
+                  FixedHeader("<br>Streaming Media Server<br>About").c_str(), nullptr, 0, 0);
+    DisplyAbout(run);
     return true;
   }
   if (strcasecmp(id, kPageFAQ) == 0) {
-    DisplayHeader("Lumarel - FAQ", FixedHeader("<br>Streaming Media Server<br>User FAQ").c_str(),
-                  nullptr, 0, 0);
-    DisplayDocFile("MervaneUserFAQ.hlp");
-    DisplayEnd(folderPath.c_str(), nullptr);
+    DisplayHeader(run, "Lumarel - FAQ",
+                  FixedHeader("<br>Streaming Media Server<br>User FAQ").c_str(), nullptr, 0, 0);
+    DisplayDocFile(run, "MervaneUserFAQ.hlp");
+    DisplayEnd(run, folderPath.c_str(), nullptr);
     return true;
   }
   return false;
@@ -104,34 +104,35 @@ bool ShowFixedPage(const std::string& page, const std::string& argument,
 
 namespace {
 
-void ShowFolder(const std::string& folderPath, int page) {
-  DisplayPage(CheckedFolderPath(folderPath).c_str(), page == 0 ? 1 : page);
+void ShowFolder(PageRun& run, const std::string& folderPath, int page) {
+  DisplayPage(run, CheckedFolderPath(run, folderPath).c_str(), page == 0 ? 1 : page);
 }
 
-void RouteArgumentForm(const std::string& argument) {
+void RouteArgumentForm(PageRun& run, const std::string& argument) {
   std::string pathPart = argument.substr(0, argument.find('&')).substr(0, kPathPartMax);
-  const std::string folderPath = BuildFolderPath(pathPart).substr(0, kFolderPathMax);
+  const std::string folderPath = BuildFolderPath(run, pathPart).substr(0, kFolderPathMax);
 
   const std::string help = Argument("Help=", argument.c_str());
   if (!help.empty()) {
-    ShowHelp(help, folderPath);
+    ShowHelp(run, help, folderPath);
     return;
   }
-  if (ShowFixedPage(Argument("PAGE=", argument.c_str()), argument, folderPath)) return;
-  ShowFolder(folderPath, PageNumber(folderPath, argument.c_str()));
+  if (ShowFixedPage(run, Argument("PAGE=", argument.c_str()), argument, folderPath)) return;
+  ShowFolder(run, folderPath, PageNumber(run, folderPath, argument.c_str()));
 }
 
-void RouteEnvironmentForm() {
+// A conventional CGI host's request: folder and page number only.
+void RouteEnvironmentForm(PageRun& run) {
   char folderPath[kFolderPathMax + 1];
-  GetPath(folderPath, sizeof folderPath);
-  const char* query = std::getenv("QUERY_STRING");
-  ShowFolder(folderPath, query ? PageNumber(folderPath, query) : 0);
+  GetPath(run, folderPath, sizeof folderPath);
+  const char* query = run.arguments.text;
+  ShowFolder(run, folderPath, query ? PageNumber(run, folderPath, query) : 0);
 }
 
 }  // namespace
 
-std::string CheckedFolderPath(const std::string& folderPath) {
-  std::string mediaRoot = std::string(DocumentFolder()) + "\\" + Listing().mediaRoot;
+std::string CheckedFolderPath(const PageRun& run, const std::string& folderPath) {
+  std::string mediaRoot = run.DocumentFolder() + "\\" + run.mediaRoot;
   StandardizePath(mediaRoot.data());
   // The check runs on the decoded path with every "/" made a "\": an encoded "%2f" is a separator
   // on the host as well, so "x%2f..%2f.." climbs just as "x\..\.." does.
@@ -145,22 +146,22 @@ std::string CheckedFolderPath(const std::string& folderPath) {
   if (fits && decoded.size() < 1024 && IsLegalPath(decoded.c_str(), mediaRoot.c_str()) == 1) {
     return folderPath;
   }
-  ListingWarning(__LINE__, "User specified illegal path '%s', resetting path to root",
-                 folderPath.c_str());
+  run.Warning(__LINE__, "User specified illegal path '%s', resetting path to root",
+              folderPath.c_str());
   return mediaRoot;
 }
 
-int RunListing(int argc, char** argv) {
+int RunListing(PageRun& run) {
   try {
-    const int ready = SetUpListing("MervaneListing.log");
+    const int ready = run.SetUp("MervaneListing.log");
     if (ready != 1) return ready;
-    if (argc == 2) {
-      RouteArgumentForm(argv[1]);
+    if (run.arguments.fromServer) {
+      RouteArgumentForm(run, run.arguments.text);
     } else {
-      RouteEnvironmentForm();
+      RouteEnvironmentForm(run);
     }
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function main()");
+    run.Message(__LINE__, "Exception error caught in function main()");
   }
   platform::out::Finish();  // the page is whole: the server may end the response now
   return 0;

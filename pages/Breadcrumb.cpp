@@ -57,7 +57,7 @@ void WritePageLinks(const char* relativePath, int pageCount, int pageNumber) {
 
 }  // namespace
 
-void DisplayPath(const char* relativePath, int pageCount, int pageNumber) {
+void DisplayPath(PageRun& run, const char* relativePath, int pageCount, int pageNumber) {
   try {
     using platform::out::Printf;
     const std::vector<std::string> parts = Components(DecodedPath(relativePath));
@@ -78,6 +78,6 @@ void DisplayPath(const char* relativePath, int pageCount, int pageNumber) {
     }
     if (pageCount != 0) WritePageLinks(relativePath, pageCount, pageNumber);
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in DisplayPath()");
+    run.Message(__LINE__, "Exception error caught in DisplayPath()");
   }
 }

@@ -1,12 +1,12 @@
 #include "pages/FolderEntries.h"
 
 #include <algorithm>
-#include <map>
 
+#include "pages/PageRun.h"
 #include "platform/NoCase.h"
 
-const std::vector<platform::DirEntry>& FolderEntries(const std::string& folder) {
-  static std::map<std::string, std::vector<platform::DirEntry>> folders;
+const std::vector<platform::DirEntry>& FolderEntries(PageRun& run, const std::string& folder) {
+  auto& folders = run.folders;
   auto found = folders.find(folder);
   if (found == folders.end()) {
     found = folders.emplace(folder, platform::ListFolder(folder + "\\*.*", platform::FolderDetail::Kinds)).first;
@@ -14,8 +14,8 @@ const std::vector<platform::DirEntry>& FolderEntries(const std::string& folder) 
   return found->second;
 }
 
-std::string FirstMatchIn(const std::string& folder, const std::string& pattern) {
-  const std::vector<platform::DirEntry>& entries = FolderEntries(folder);
+std::string FirstMatchIn(PageRun& run, const std::string& folder, const std::string& pattern) {
+  const std::vector<platform::DirEntry>& entries = FolderEntries(run, folder);
   if (pattern.find_first_of("*?") == std::string::npos && pattern != "." && pattern != "..") {
     // A plain name: after "." and "..", the entries are sorted by name without regard to case
     // (variants of one name in byte order), so the first entry of that name is found by halving.

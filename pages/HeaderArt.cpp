@@ -12,8 +12,8 @@ namespace {
 
 // The name of the first entry matching a pattern, empty when none does. Patterns in the folder
 // itself are answered from its one reading.
-std::string FirstMatch(const std::string& folder, const std::string& pattern) {
-  if (pattern.find_first_of("\\/") == std::string::npos) return FirstMatchIn(folder, pattern);
+std::string FirstMatch(PageRun& run, const std::string& folder, const std::string& pattern) {
+  if (pattern.find_first_of("\\/") == std::string::npos) return FirstMatchIn(run, folder, pattern);
   platform::DirSearch search;
   platform::DirEntry entry;
   return search.First(folder + "\\" + pattern, entry) ? entry.name : std::string();
@@ -21,35 +21,34 @@ std::string FirstMatch(const std::string& folder, const std::string& pattern) {
 
 }  // namespace
 
-int GetAlbumCover(char* output, const char* relativePath) {
+int GetAlbumCover(PageRun& run, char* output, const char* relativePath) {
   try {
     if (!output) return 0;
     output[0] = '\0';
     char artWork[1024];
-    if (Listing().settings->FindFirst_A("ArtWork", artWork, sizeof artWork) != CFG_OK ||
-        !artWork[0]) {
+    if (run.settings->FindFirst_A("ArtWork", artWork, sizeof artWork) != CFG_OK || !artWork[0]) {
       return 0;
     }
     const std::string relative = DecodedPath(relativePath);
-    const std::string folder = std::string(DocumentFolder()) + relative;
-    for (const ConfigEntry* type = Listing().imageTypes; type; type = type->next) {
-      const std::string name = FirstMatch(folder, artWork + std::string(type->value));
+    const std::string folder = run.DocumentFolder() + relative;
+    for (const ConfigEntry* type = run.imageTypes; type; type = type->next) {
+      const std::string name = FirstMatch(run, folder, artWork + std::string(type->value));
       if (name.empty()) continue;
       snprintf(output, 1024, "%s\\%s", relative.c_str(), name.c_str());
       return 1;
     }
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function GetAlbumCover()");
+    run.Message(__LINE__, "Exception error caught in function GetAlbumCover()");
   }
   return 0;
 }
 
-std::string FindNotesFile(const char* folderPath) {
+std::string FindNotesFile(PageRun& run, const char* folderPath) {
   char details[1024];
-  if (Listing().settings->FindFirst_A("AdditionalDetails", details, sizeof details) != CFG_OK) {
+  if (run.settings->FindFirst_A("AdditionalDetails", details, sizeof details) != CFG_OK) {
     return {};
   }
-  return FirstMatch(DecodedPath(folderPath), DecodedPath(details));
+  return FirstMatch(run, DecodedPath(folderPath), DecodedPath(details));
 }
 
 int WriteArtAndNotes(const std::string& artPath, platform::TextFile* notes) {

@@ -1,11 +1,11 @@
 #include "pages/ListingFilters.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <map>
 #include <string>
-#include <strings.h>
 
 #include "pages/PageRun.h"
 #include "platform/NoCase.h"
@@ -25,18 +25,12 @@ void Append(ConfigEntry** head, ConfigEntry* chain) {
   *end = chain;
 }
 
-struct Filters {
-  bool loaded = false;
-  ConfigEntry* include = nullptr;
-  ConfigEntry* omit = nullptr;
-};
-
-Filters& LoadedFilters() {
-  static Filters filters;
+const PageRun::Filters& LoadedFilters(PageRun& run) {
+  PageRun::Filters& filters = run.filters;
   if (!filters.loaded) {
     filters.loaded = true;
-    LoadIncludeList(&filters.include);
-    LoadOmitList(&filters.omit);
+    LoadIncludeList(run, &filters.include);
+    LoadOmitList(run, &filters.omit);
   }
   return filters;
 }
@@ -47,10 +41,10 @@ void CopyMatch(char* match, int size, const char* entry) {
 
 }  // namespace
 
-int LoadOmitList(ConfigEntry** head) {
+int LoadOmitList(const PageRun& run, ConfigEntry** head) {
   try {
-    if (!head || !Listing().settings) return 2;
-    Append(head, Listing().settings->LoadEnteries("Omit", CFG_CASE_UPPER));
+    if (!head || !run.settings) return 2;
+    Append(head, run.settings->LoadEnteries("Omit", CFG_CASE_UPPER));
     return 0;
   } catch (const std::bad_alloc&) {
     return 1;
@@ -60,13 +54,13 @@ int LoadOmitList(ConfigEntry** head) {
   }
 }
 
-int LoadIncludeList(ConfigEntry** head) {
+int LoadIncludeList(const PageRun& run, ConfigEntry** head) {
   try {
-    if (!head || !Listing().settings) return 2;
-    ConfigEntry* fileTypes = Listing().settings->LoadEnteries("FileType", CFG_CASE_UPPER);
+    if (!head || !run.settings) return 2;
+    ConfigEntry* fileTypes = run.settings->LoadEnteries("FileType", CFG_CASE_UPPER);
     if (!fileTypes) return 101;
     Append(head, fileTypes);
-    ConfigEntry* images = Listing().settings->LoadEnteries("Image", CFG_CASE_UPPER);
+    ConfigEntry* images = run.settings->LoadEnteries("Image", CFG_CASE_UPPER);
     if (!images) return 101;
     Append(head, images);
     return 0;
@@ -78,12 +72,12 @@ int LoadIncludeList(ConfigEntry** head) {
   }
 }
 
-int DisplayLink(const char* text, int flags, char* match, int size) {
+int DisplayLink(PageRun& run, const char* text, int flags, char* match, int size) {
   try {
     if (!text || !match || size <= 0) return 0;
     match[0] = '\0';
-    const Filters& filters = LoadedFilters();
-    thread_local std::string upper;
+    const PageRun::Filters& filters = LoadedFilters(run);
+    std::string upper;
     Upper(text, upper);
     if (flags & kLinkOmitTest) {
       for (const ConfigEntry* e = filters.omit; e; e = e->next) {
@@ -109,7 +103,7 @@ int DisplayLink(const char* text, int flags, char* match, int size) {
   }
 }
 
-char* GetIconFileName(const char* iconName, char* buffer, int size) {
+char* GetIconFileName(PageRun& run, const char* iconName, char* buffer, int size) {
   try {
     if (!buffer || size <= 0) return nullptr;
     static const char* const kIconKeys[] = {"IconFolder", "IconFolderOpen", "IconPicture",
@@ -123,13 +117,13 @@ char* GetIconFileName(const char* iconName, char* buffer, int size) {
       if (key.size() > 1023) return nullptr;
     }
     // One lookup per key and run: a page of a thousand songs asks for the same few icons.
-    static std::map<std::string, std::string> icons;
+    std::map<std::string, std::string>& icons = run.iconValues;
     std::string upperKey;
     Upper(key.c_str(), upperKey);
     auto found = icons.find(upperKey);
     if (found == icons.end()) {
       char value[1024];
-      Listing().settings->FindFirst_A(key.c_str(), value, sizeof value);
+      run.settings->FindFirst_A(key.c_str(), value, sizeof value);
       found = icons.emplace(upperKey, value).first;
     }
     std::snprintf(buffer, size, "%s", found->second.c_str());

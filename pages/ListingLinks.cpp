@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "pages/ListingFilters.h"
 #include "pages/PageRun.h"
@@ -15,12 +14,12 @@ constexpr std::size_t kLinkMax = 1023;
 
 }  // namespace
 
-std::string FileLink(std::string_view fullPath) {
+std::string FileLink(const PageRun& run, std::string_view fullPath) {
   // A path longer than a link can be gives no link either way.
   char relative[4 * (kLinkMax + 1)];
   if (fullPath.size() >= sizeof relative) return {};
   CopyToBuffer(relative, sizeof relative, fullPath);
-  StripRootPath(relative);
+  StripRootPath(run, relative);
   char link[kLinkMax + 1];
   GetFileName(link, sizeof link, relative);
   if (std::strlen(link) + 2 * static_cast<std::size_t>(CountChars(link, '+')) >= kLinkMax) return {};
@@ -33,9 +32,9 @@ std::string FileLink(std::string_view fullPath) {
   return std::string(escaped, length);
 }
 
-std::string FolderLink(const std::string& fullPath) {
+std::string FolderLink(const PageRun& run, const std::string& fullPath) {
   std::string relative = fullPath;
-  StripRootPath(relative.data());
+  StripRootPath(run, relative.data());
   relative.resize(std::strlen(relative.c_str()));
   char link[kLinkMax + 1];
   GetFileName(link, sizeof link, relative.c_str());
@@ -57,24 +56,24 @@ void AppendPlaylistLink(std::string& out, std::string_view fileLink) {
   out.append("/PlayList.wax?PL='").append(fileLink).append("'&Submit=Play+Selections");
 }
 
-const std::string& FileIcon(const char* matchedType) {
-  static std::map<std::string, std::string, std::less<>> icons;
+const std::string& FileIcon(PageRun& run, const char* matchedType) {
+  auto& icons = run.fileIcons;
   auto found = icons.find(std::string_view(matchedType));
   if (found != icons.end()) return found->second;
   char icon[1024];
   std::snprintf(icon, sizeof icon, "%s", matchedType);
-  if (!GetIconFileName(icon, icon, sizeof icon) || !icon[0]) {
+  if (!GetIconFileName(run, icon, icon, sizeof icon) || !icon[0]) {
     std::snprintf(icon, sizeof icon, "%s", ".UNKNOWN");
-    if (!GetIconFileName(icon, icon, sizeof icon)) icon[0] = '\0';
+    if (!GetIconFileName(run, icon, icon, sizeof icon)) icon[0] = '\0';
   }
   return icons.emplace(matchedType, HtmlEscape(icon)).first->second;
 }
 
-const std::string& NamedIcon(const char* key) {
-  static std::map<std::string, std::string, std::less<>> icons;
+const std::string& NamedIcon(PageRun& run, const char* key) {
+  auto& icons = run.namedIcons;
   auto found = icons.find(std::string_view(key));
   if (found != icons.end()) return found->second;
   char icon[1024] = {};
-  if (!GetIconFileName(key, icon, sizeof icon)) icon[0] = '\0';
+  if (!GetIconFileName(run, key, icon, sizeof icon)) icon[0] = '\0';
   return icons.emplace(key, HtmlEscape(icon)).first->second;
 }

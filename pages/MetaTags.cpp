@@ -59,20 +59,20 @@ const MetaTagRecord* FindMetaTag(const MetaTagTable& table, const char* name) {
   return nullptr;
 }
 
-int DisplayMetaTags(const char* folderPath) {
+int DisplayMetaTags(PageRun& run, const char* folderPath) {
   try {
     MetaTagTable table;
     table.push_back(MakeMetaTag(kBuiltInTag, ""));
     // Folder tags come first and are not checked against each other.
     if (folderPath) {
       const std::string name = FolderPageInfoName(folderPath);
-      for (const std::string& value : MetaTagValues(FolderPageInfo(folderPath))) {
+      for (const std::string& value : MetaTagValues(FolderPageInfo(run, folderPath))) {
         if (auto tag = MakeMetaTag(value.c_str(), name.c_str())) table.push_back(std::move(tag));
       }
     }
     // A site tag yields to any earlier tag of its name, the built-in one included.
-    const std::string siteName = SitePageInfoName();
-    for (const std::string& value : MetaTagValues(SitePageInfo())) {
+    const std::string siteName = SitePageInfoName(run);
+    for (const std::string& value : MetaTagValues(SitePageInfo(run))) {
       auto tag = MakeMetaTag(value.c_str(), siteName.c_str());
       if (tag && !FindMetaTag(table, tag->name.c_str())) table.push_back(std::move(tag));
     }

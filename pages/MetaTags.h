@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct PageRun;
+
 struct MetaTagRecord {
   std::string name;     // the value's text before its first "="
   std::string content;  // everything after it, further "=" included
@@ -13,7 +15,7 @@ struct MetaTagRecord {
 using MetaTagTable = std::vector<std::unique_ptr<MetaTagRecord>>;
 
 // Writes the tags into the head. 0 written; 1 a failure was caught.
-int DisplayMetaTags(const char* folderPath);
+int DisplayMetaTags(PageRun& run, const char* folderPath);
 // A record from a value such as keywords=holiday; null (and a line in "PageInfoError.Log" naming
 // fileName) when the value holds no "=".
 std::unique_ptr<MetaTagRecord> MakeMetaTag(const char* text, const char* fileName);

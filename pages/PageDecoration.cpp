@@ -10,13 +10,13 @@
 namespace {
 
 // The first value of key in the folder file, else in the site file, else the default.
-int Lookup(const char* key, const char* folderPath, const char* defaultText, char* output,
-           int size, const char* operation) {
+int Lookup(PageRun& run, const char* key, const char* folderPath, const char* defaultText,
+           char* output, int size, const char* operation) {
   if (!output || size <= 0) return 1;
   output[0] = '\0';
   try {
-    if (Config* folder = FolderPageInfo(folderPath)) folder->FindFirst_A(key, output, size);
-    if (!output[0]) SitePageInfo()->FindFirst_A(key, output, size);
+    if (Config* folder = FolderPageInfo(run, folderPath)) folder->FindFirst_A(key, output, size);
+    if (!output[0]) SitePageInfo(run)->FindFirst_A(key, output, size);
     if (!output[0] && defaultText) std::snprintf(output, size, "%s", defaultText);
   } catch (...) {
     DebugPrintf(kDebugLog, "MSC: Exception generated in %s()", operation);
@@ -27,16 +27,18 @@ int Lookup(const char* key, const char* folderPath, const char* defaultText, cha
 
 }  // namespace
 
-int GetTitle(const char* folderPath, const char* defaultTitle, char* output, int size) {
-  return Lookup("TITLE", folderPath, defaultTitle, output, size, "GetTitle");
+int GetTitle(PageRun& run, const char* folderPath, const char* defaultTitle, char* output,
+             int size) {
+  return Lookup(run, "TITLE", folderPath, defaultTitle, output, size, "GetTitle");
 }
 
-int GetHeader(const char* folderPath, const char* defaultHeader, char* output, int size) {
-  return Lookup("Header", folderPath, defaultHeader, output, size, "GetHeader");
+int GetHeader(PageRun& run, const char* folderPath, const char* defaultHeader, char* output,
+              int size) {
+  return Lookup(run, "Header", folderPath, defaultHeader, output, size, "GetHeader");
 }
 
-int GetFooter(const char* folderPath, char* output, int size) {
-  return Lookup("Footer", folderPath, nullptr, output, size, "GetFooter");
+int GetFooter(PageRun& run, const char* folderPath, char* output, int size) {
+  return Lookup(run, "Footer", folderPath, nullptr, output, size, "GetFooter");
 }
 
 void DisplayCredit() {

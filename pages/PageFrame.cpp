@@ -25,17 +25,18 @@ std::string DefaultHeader(const char* headerSource) {
   return last == std::string::npos ? decoded : decoded.substr(last + 1);
 }
 
-void WriteHeadAndHeader(const char* title, const char* headerSource, const char* folderPath) {
+void WriteHeadAndHeader(PageRun& run, const char* title, const char* headerSource,
+                        const char* folderPath) {
   using platform::out::Printf;
   Printf("HTTP/1.0 200 OK\n\n");
   Printf("<html>\n");
   Printf("  <head>\n");
-  DisplayMetaTags(folderPath);
+  DisplayMetaTags(run, folderPath);
   Printf("    <title>%s</title>\n", title);
   Printf("  </head>\n");
   Printf("\n");
   char background[1024];
-  if (Listing().settings->FindFirst_A("BackgroundImage", background, sizeof background) == 0) {
+  if (run.settings->FindFirst_A("BackgroundImage", background, sizeof background) == 0) {
     Printf("  <body background=\"%s\">\n", HtmlEscape(background).c_str());
   } else {
     Printf("  <body>\n");
@@ -45,7 +46,7 @@ void WriteHeadAndHeader(const char* title, const char* headerSource, const char*
   if (folderPath) defaultHeader = HtmlEscape(defaultHeader);
   Printf("    <p><font face=\"%s\" size=\"%d\">\n", kFontFace, 5);
   char header[1024];
-  GetHeader(folderPath, defaultHeader.c_str(), header, sizeof header);
+  GetHeader(run, folderPath, defaultHeader.c_str(), header, sizeof header);
   Printf("    <p align=\"center\"><font face=\"%s\" size=\"7\"><b>%s</b></font></p>\n", kFontFace,
          header);
   Printf("    <br>\n\n");
@@ -61,26 +62,26 @@ void Button(const std::string& link, const char* image) {
 
 std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") + tail; }
 
-int DisplayHeader(const char* title, const char* headerSource, const char* folderPath,
+int DisplayHeader(PageRun& run, const char* title, const char* headerSource, const char* folderPath,
                   int pageCount, int pageNumber) {
   int shown = 0;
   try {
-    WriteHeadAndHeader(title, headerSource, folderPath);
+    WriteHeadAndHeader(run, title, headerSource, folderPath);
     if (!folderPath) {
       platform::out::Flush();
       return 0;
     }
-    DisplayPath(headerSource, pageCount, pageNumber);
+    DisplayPath(run, headerSource, pageCount, pageNumber);
     platform::out::Printf("<br>\n");
 
     std::string relative = folderPath;
-    StripRootPath(relative.data());
+    StripRootPath(run, relative.data());
     relative.resize(std::strlen(relative.c_str()));
     char art[1024];
-    const bool hasArt = GetAlbumCover(art, relative.c_str()) == 1;
+    const bool hasArt = GetAlbumCover(run, art, relative.c_str()) == 1;
 
     platform::TextFile notes;
-    const std::string notesName = FindNotesFile(folderPath);
+    const std::string notesName = FindNotesFile(run, folderPath);
     if (!notesName.empty()) {
       notes.Open(DecodedPath(folderPath) + "\\" + notesName, "r");
     }
@@ -88,17 +89,17 @@ int DisplayHeader(const char* title, const char* headerSource, const char* folde
     shown = WriteArtAndNotes(hasArt ? art : "", notes.IsOpen() ? &notes : nullptr);
     platform::out::Flush();
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in DisplayHeader()");
+    run.Message(__LINE__, "Exception error caught in DisplayHeader()");
   }
   return shown;
 }
 
-void DisplayEnd(const char* folderPath, const char* helpDocument) {
+void DisplayEnd(PageRun& run, const char* folderPath, const char* helpDocument) {
   try {
     using platform::out::Printf;
     Printf("    <HR>\n\n");
     char home[1024];
-    if (GetHomeLink(Listing().settings, home, sizeof home) == 0) {
+    if (GetHomeLink(run.settings, home, sizeof home) == 0) {
       ForwardSlash(home);
       Button(home, "/na/icons/HomeButton.gif");
     }
@@ -117,14 +118,14 @@ void DisplayEnd(const char* folderPath, const char* helpDocument) {
     Printf("    </p><br>\n");
 
     char footer[1024];
-    GetFooter(folderPath, footer, sizeof footer);
+    GetFooter(run, folderPath, footer, sizeof footer);
     if (footer[0]) Printf("    <p><b><font size = %d>%s</font></b></p>\n", 2, footer);
     DisplayCredit();
     Printf("  </BODY>\n");
     Printf("</HTML>\n");
     platform::out::Flush();
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in DisplayEnd()");
+    run.Message(__LINE__, "Exception error caught in DisplayEnd()");
   }
 }
 

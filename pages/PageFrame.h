@@ -6,6 +6,7 @@
 #include <string>
 
 class Config;
+struct PageRun;
 
 // The large header of the fixed pages: the product name, a blank, the trademark sign of the
 // Windows-1252 code page, and the page's own tail.
@@ -19,12 +20,12 @@ constexpr int kHeaderShowedNotes = 2;
 // folder path it goes on with the breadcrumb, the album art and the notes file. headerSource is the
 // folder's relative path (still encoded) or a fixed page's header text. Answers the art/notes bits
 // (always 0 without a folder).
-int DisplayHeader(const char* title, const char* headerSource, const char* folderPath,
+int DisplayHeader(PageRun& run, const char* title, const char* headerSource, const char* folderPath,
                   int pageCount, int pageNumber);
 
 // Writes the button row (home, search, password while authentication is on, help when a document
 // is named, FAQ, about), the folder's footer, the credit line and the end of the page.
-void DisplayEnd(const char* folderPath, const char* helpDocument);
+void DisplayEnd(PageRun& run, const char* folderPath, const char* helpDocument);
 
 // The home button's link from HomeFolder: a full "http://" address unchanged, a library folder as
 // /MervaneListing.exe?folder, empty as /default.html. 0 shown; 1 the key is absent (no button).
@@ -32,4 +33,4 @@ int GetHomeLink(Config* settings, char* output, int size);
 
 // The breadcrumb of a relative path (\Media\Photos\2003): links to the ancestors, the folder's own
 // name in bold, and the gallery page links when pageCount is not 0.
-void DisplayPath(const char* relativePath, int pageCount, int pageNumber);
+void DisplayPath(PageRun& run, const char* relativePath, int pageCount, int pageNumber);

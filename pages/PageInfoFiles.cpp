@@ -1,6 +1,5 @@
 #include "pages/PageInfoFiles.h"
 
-#include <map>
 #include <memory>
 
 #include "pages/FolderEntries.h"
@@ -14,9 +13,8 @@ constexpr const char* kPageInfoFile = "PageInfo.conf";
 
 // The files read so far in this run, by name. A page asks them for its title, header, footer and
 // meta tags; reading each once keeps a page's start-up short.
-Config* Open(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<Config>> files;
-  std::unique_ptr<Config>& file = files[name];
+Config* Open(PageRun& run, const std::string& name) {
+  std::unique_ptr<Config>& file = run.pageInfoFiles[name];
   if (!file) file = std::make_unique<Config>(name.c_str());
   return file.get();
 }
@@ -28,16 +26,16 @@ std::string FolderPageInfoName(const char* folderPath) {
   return DecodedPath(folderPath) + "\\" + kPageInfoFile;
 }
 
-std::string SitePageInfoName() {
-  return std::string(Listing().installRoot) + "\\PageInfo\\" + kPageInfoFile;
+std::string SitePageInfoName(const PageRun& run) {
+  return std::string(run.installRoot) + "\\PageInfo\\" + kPageInfoFile;
 }
 
-Config* FolderPageInfo(const char* folderPath) {
+Config* FolderPageInfo(PageRun& run, const char* folderPath) {
   if (!folderPath) return nullptr;
   // Most folders have none; the folder's one reading tells without a search of its own.
   const std::string folder = DecodedPath(folderPath);
-  if (FirstMatchIn(folder, kPageInfoFile).empty()) return nullptr;
-  return Open(folder + "\\" + kPageInfoFile);
+  if (FirstMatchIn(run, folder, kPageInfoFile).empty()) return nullptr;
+  return Open(run, folder + "\\" + kPageInfoFile);
 }
 
-Config* SitePageInfo() { return Open(SitePageInfoName()); }
+Config* SitePageInfo(PageRun& run) { return Open(run, SitePageInfoName(run)); }

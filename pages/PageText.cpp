@@ -13,79 +13,56 @@
 #include "runtime/TextHelpers.h"
 
 int SendToBrowser(const char* format, ...) {
-  try {
-    va_list args;
-    va_start(args, format);
-    platform::out::VPrintf(format, args);
-    va_end(args);
-    platform::out::Write("\n");
-    platform::out::Flush();
-  } catch (...) {
-    ListingMessage(__LINE__, "Except error caught in function SendToBrowser()");
-  }
+  va_list args;
+  va_start(args, format);
+  platform::out::VPrintf(format, args);
+  va_end(args);
+  platform::out::Write("\n");
+  platform::out::Flush();
   return 0;
 }
 
-char* StripRootPath(char* path) {
-  try {
-    if (!path) return path;
-    const std::string_view prefix = DocumentFolder();
-    if (std::strncmp(path, prefix.data(), prefix.size()) == 0 ||
-        strncasecmp(path, prefix.data(), prefix.size()) == 0) {
-      std::memmove(path, path + prefix.size(), std::strlen(path + prefix.size()) + 1);
-    }
-  } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in StripRootPath()");
+char* StripRootPath(const PageRun& run, char* path) {
+  if (!path) return path;
+  const std::string_view prefix = run.DocumentFolder();
+  if (std::strncmp(path, prefix.data(), prefix.size()) == 0 ||
+      strncasecmp(path, prefix.data(), prefix.size()) == 0) {
+    std::memmove(path, path + prefix.size(), std::strlen(path + prefix.size()) + 1);
   }
   return path;
 }
 
 char* StripPath(char* path) {
-  try {
-    if (!path) return path;
-    if (char* last = std::strrchr(path, '\\')) std::memmove(path, last + 1, std::strlen(last + 1) + 1);
-  } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in StripPath()");
-  }
+  if (!path) return path;
+  if (char* last = std::strrchr(path, '\\'))
+    std::memmove(path, last + 1, std::strlen(last + 1) + 1);
   return path;
 }
 
 char* GetFileName(char* destination, int size, const char* source) {
-  try {
-    if (!destination || !source || size <= 0) {
-      ListingMessage(__LINE__, "NULL argument passed to GetFileName");
-      return nullptr;
+  if (!destination || !source || size <= 0) return nullptr;
+  // Written straight into the destination; a text that does not fit is cut at its size, in the
+  // middle of a "%20" if that is where the room ends.
+  const std::size_t room = static_cast<std::size_t>(size) - 1;
+  std::size_t used = 0;
+  for (const char* p = source; *p && used < room; ++p) {
+    if (*p != ' ') {
+      destination[used++] = *p;
+      continue;
     }
-    // Written straight into the destination; a text that does not fit is cut at its size, in
-    // the middle of a "%20" if that is where the room ends.
-    const std::size_t room = static_cast<std::size_t>(size) - 1;
-    std::size_t used = 0;
-    for (const char* p = source; *p && used < room; ++p) {
-      if (*p != ' ') {
-        destination[used++] = *p;
-        continue;
-      }
-      for (const char c : {'%', '2', '0'}) {
-        if (used < room) destination[used++] = c;
-      }
+    for (const char c : {'%', '2', '0'}) {
+      if (used < room) destination[used++] = c;
     }
-    destination[used] = '\0';
-  } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function GetFileName()");
   }
+  destination[used] = '\0';
   return destination;
 }
 
 int CountChars(const char* text, char ch) {
-  try {
-    if (!text) return 0;
-    int count = 0;
-    for (const char* p = text; *p; ++p) count += (*p == ch);
-    return count;
-  } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function CountChars()");
-    return 0;
-  }
+  if (!text) return 0;
+  int count = 0;
+  for (const char* p = text; *p; ++p) count += (*p == ch);
+  return count;
 }
 
 char* EscapeQueryPath(char* path, int size) {
@@ -121,9 +98,9 @@ int DecodeCGIPath(const char* source, char* destination, int size, int plusAsSpa
   }
 }
 
-std::string BuildFolderPath(const std::string& pathPart) {
-  const std::string part = pathPart.empty() ? std::string(Listing().mediaRoot) : pathPart;
-  std::string path = DocumentFolder();
+std::string BuildFolderPath(const PageRun& run, const std::string& pathPart) {
+  const std::string part = pathPart.empty() ? std::string(run.mediaRoot) : pathPart;
+  std::string path = run.DocumentFolder();
   if (part[0] != '\\' && part[0] != '/') path += '\\';
   path += part;
   for (char& c : path) {
@@ -138,15 +115,14 @@ std::string DecodedPath(const char* path) {
   return decoded;
 }
 
-char* GetPath(char* destination, int size) {
+char* GetPath(const PageRun& run, char* destination, int size) {
   try {
     if (!destination || size <= 0) return destination;
-    const char* query = std::getenv("QUERY_STRING");
-    std::string part = query ? query : "";
+    std::string part = run.arguments.text ? run.arguments.text : "";
     part = part.substr(0, part.find('&'));
-    CopyToBuffer(destination, size, BuildFolderPath(part));
+    CopyToBuffer(destination, size, BuildFolderPath(run, part));
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function GetPath()");
+    run.Message(__LINE__, "Exception error caught in function GetPath()");
   }
   return destination;
 }

@@ -2,4 +2,7 @@
 // that the administration program builds. Started by the server once per request.
 #include "search/SearchPage.h"
 
-int main(int argc, char** argv) { return RunSearch(argc, argv); }
+int main(int argc, char** argv) {
+  PageRun run(kSearchSource, ReadRequestArguments(argc, argv));
+  return RunSearch(run);
+}

@@ -37,8 +37,8 @@ std::string HolderText(std::string holder) {
 
 }  // namespace
 
-std::string MediaRootFolder() {
-  std::string folder = std::string(DocumentFolder()) + "\\" + Listing().mediaRoot;
+std::string MediaRootFolder(const PageRun& run) {
+  std::string folder = run.DocumentFolder() + "\\" + run.mediaRoot;
   StandardizePath(folder.data());
   return folder;
 }
@@ -58,25 +58,24 @@ std::string QueryValue(const std::string& text) {
   return value;
 }
 
-std::optional<SearchHit> HitFor(const IndexRecord& record) {
+std::optional<SearchHit> HitFor(PageRun& run, const IndexRecord& record, bool& reportedOutside) {
   std::string holder = record.holder;
   StandardizePath(holder.data());
   if (holder.empty() || holder[0] != '\\') holder.insert(0, "\\");
   while (holder.size() > 1 && holder.back() == '\\') holder.pop_back();
-  const std::string holderPath = std::string(DocumentFolder()) + holder;
+  const std::string holderPath = run.DocumentFolder() + holder;
   const std::string fullPath = holderPath + "\\" + record.name;
-  const std::string mediaRoot = MediaRootFolder();
+  const std::string mediaRoot = MediaRootFolder(run);
 
   // Strictly below the media root: the holder inside it, the entry one plain name further.
   if (!PlainName(record.name) || fullPath.size() > 1023 ||
       IsLegalPath(holderPath.c_str(), mediaRoot.c_str()) != 1) {
-    // One line per run: a forged index must not fill the log with every search.
-    static bool reported = false;
-    if (!reported) {
-      ListingWarning(__LINE__, "Index record '%s' lies outside the media root, dropped",
-                     (record.holder + "\\" + record.name).c_str());
+    // One line per search: a forged index must not fill the log with every record.
+    if (!reportedOutside) {
+      run.Warning(__LINE__, "Index record '%s' lies outside the media root, dropped",
+                  (record.holder + "\\" + record.name).c_str());
     }
-    reported = true;
+    reportedOutside = true;
     return std::nullopt;
   }
   if (HiddenComponent(holder + "\\" + record.name) || ReservedFile(record.name.c_str()) == 1) {
@@ -90,36 +89,38 @@ std::optional<SearchHit> HitFor(const IndexRecord& record) {
   SearchHit hit;
   hit.folder = record.folder;
   hit.name = record.name;
-  hit.holderLink = FolderLink(holderPath);
+  hit.holderLink = FolderLink(run, holderPath);
   hit.holderText = HolderText(holder);
   // The listing's own rules: no folder link into an omitted or thumbnail folder, so nothing
   // below one is reachable; files are shown when omitted by nothing and of a listed type.
   char match[1024];
   if (holderPath != mediaRoot &&
-      DisplayLink(holderPath.c_str(), kLinkOmitTest, match, sizeof match) != 1) {
+      DisplayLink(run, holderPath.c_str(), kLinkOmitTest, match, sizeof match) != 1) {
     return std::nullopt;
   }
   if (record.folder) {
-    if (DisplayLink(fullPath.c_str(), kLinkOmitTest, match, sizeof match) != 1) return std::nullopt;
-    hit.link = FolderLink(fullPath);
-    hit.icon = NamedIcon("IconFolder");
+    if (DisplayLink(run, fullPath.c_str(), kLinkOmitTest, match, sizeof match) != 1)
+      return std::nullopt;
+    hit.link = FolderLink(run, fullPath);
+    hit.icon = NamedIcon(run, "IconFolder");
   } else {
-    if (DisplayLink(fullPath.c_str(), kLinkOmitTest | kLinkIncludeTest, match, sizeof match) != 1) {
+    if (DisplayLink(run, fullPath.c_str(), kLinkOmitTest | kLinkIncludeTest, match, sizeof match) !=
+        1) {
       return std::nullopt;
     }
-    hit.icon = FileIcon(match);
-    if (IsImageFile(Listing().imageTypes, record.name.c_str()) == 1) {
+    hit.icon = FileIcon(run, match);
+    if (IsImageFile(run.imageTypes, record.name.c_str()) == 1) {
       // The gallery page that holds the image.
       if (!hit.holderLink.empty()) hit.link = hit.holderLink + "&IMAGE=" + QueryValue(record.name);
-    } else if (ExtensionInList(Listing().streamingTypes, record.name.c_str())) {
-      const std::string fileLink = FileLink(fullPath);
+    } else if (ExtensionInList(run.streamingTypes, record.name.c_str())) {
+      const std::string fileLink = FileLink(run, fullPath);
       if (!fileLink.empty()) hit.link = PlaylistLink(fileLink);
     } else {
       hit.link = hit.holderLink;
     }
   }
   if (hit.link.empty() || hit.holderLink.empty()) {
-    ListingWarning(__LINE__, "Link of '%s' does not fit, not listed", fullPath.c_str());
+    run.Warning(__LINE__, "Link of '%s' does not fit, not listed", fullPath.c_str());
     return std::nullopt;
   }
   return hit;

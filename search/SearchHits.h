@@ -8,6 +8,8 @@
 
 #include "search/SearchIndex.h"
 
+struct PageRun;
+
 struct SearchHit {
   bool folder = false;
   std::string name;        // as stored, for the page (not yet HTML-escaped)
@@ -17,13 +19,13 @@ struct SearchHit {
   std::string holderText;  // that folder shown as Media/Music
 };
 
-// Needs the listing's program-wide state (SetUpListing). The first record of a run pointing
-// outside the media root is logged as a warning; records of entries the listing hides are dropped
-// silently.
-std::optional<SearchHit> HitFor(const IndexRecord& record);
+// Needs a run that is set up (PageRun::SetUp). The first record of a search pointing outside the
+// media root is logged as a warning (reportedOutside, false at the search's start, tells whether
+// that happened); records of entries the listing hides are dropped silently.
+std::optional<SearchHit> HitFor(PageRun& run, const IndexRecord& record, bool& reportedOutside);
 
 // The media root folder: root\MediaFolder\MediaRoot, standardized.
-std::string MediaRootFolder();
+std::string MediaRootFolder(const PageRun& run);
 
 // A value for a query argument: every byte but letters, digits and "-._~" as %XX.
 std::string QueryValue(const std::string& text);

@@ -1,11 +1,10 @@
 #include "search/SearchPage.h"
 
-#include <cstdlib>
-#include <string>
 #include <strings.h>
+
+#include <string>
 #include <vector>
 
-#include "pages/PageRun.h"
 #include "pages/PageFrame.h"
 #include "pages/PageRun.h"
 #include "platform/TextFile.h"
@@ -44,7 +43,7 @@ std::string SearchText(const char* query) {
   if (found == 0) {
     text = value;
   } else if (found == 2) {
-    text = UnquotedArgument(query ? query : std::getenv("QUERY_STRING"));
+    text = UnquotedArgument(query);
   }
   return text.substr(0, 1023);
 }
@@ -80,14 +79,16 @@ void WriteHitTable(const char* caption, const std::vector<SearchHit>& hits) {
 
 // Folders first, then files, each in the index's order (folder by folder). Each hit costs a look
 // at the file system, so the walk stops at the first hit past the limit.
-void WriteHits(const std::vector<IndexRecord>& records, const std::string& searchText) {
+void WriteHits(PageRun& run, const std::vector<IndexRecord>& records,
+               const std::string& searchText) {
   const std::vector<std::string> words = SearchWords(searchText);
   std::vector<SearchHit> folders, files;
   int shown = 0;
   bool more = false;
+  bool reportedOutside = false;
   for (const IndexRecord& record : records) {
     if (!NameMatches(record.normalizedName, words)) continue;
-    std::optional<SearchHit> hit = HitFor(record);
+    std::optional<SearchHit> hit = HitFor(run, record, reportedOutside);
     if (!hit) continue;
     if (shown == kMaxSearchHits) {
       more = true;
@@ -117,7 +118,7 @@ void WriteHits(const std::vector<IndexRecord>& records, const std::string& searc
 
 }  // namespace
 
-int DisplaySearchForm(const char* searchText) {
+int DisplaySearchForm(const PageRun& run, const char* searchText) {
   try {
     using platform::out::Printf;
     Printf("    <form method=\"GET\" action=\"%s\">\n", "MervaneSearch.exe");
@@ -128,47 +129,44 @@ int DisplaySearchForm(const char* searchText) {
     Printf("      <input type=\"submit\" value=\"Search\"></p>\n");
     Printf("    </form>\n");
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in DisplaySearchForm()");
+    run.Message(__LINE__, "Exception error caught in DisplaySearchForm()");
   }
   return 0;
 }
 
-int DisplaySearchResults(const char* indexFile, const char* searchText) {
+int DisplaySearchResults(PageRun& run, const char* indexFile, const char* searchText) {
   try {
     std::vector<IndexRecord> records;
     int malformed = 0;
     if (ReadSearchIndex(indexFile, records, &malformed) != 0) {
-      ListingWarning(__LINE__, "Search index '%s' not found", indexFile);
+      run.Warning(__LINE__, "Search index '%s' not found", indexFile);
       MissingIndex();
       return 0;
     }
     if (malformed > 0) {
-      ListingWarning(__LINE__, "Search index '%s' holds %d malformed records, skipped", indexFile,
-                     malformed);
+      run.Warning(__LINE__, "Search index '%s' holds %d malformed records, skipped", indexFile,
+                  malformed);
     }
-    DisplaySearchForm(searchText);
+    DisplaySearchForm(run, searchText);
     if (SearchWords(searchText ? searchText : "").empty()) return 0;
-    WriteHits(records, searchText);
+    WriteHits(run, records, searchText);
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in DisplaySearchResults()");
+    run.Message(__LINE__, "Exception error caught in DisplaySearchResults()");
   }
   return 0;
 }
 
-int RunSearch(int argc, char** argv) {
+int RunSearch(PageRun& run) {
   try {
-    Listing().source = kSearchSource;
-    const int ready = SetUpListing(kSearchLog);
+    const int ready = run.SetUp(kSearchLog);
     if (ready != 1) return ready;
-    // The server's one argument (query, "&", the user pair); otherwise a conventional CGI host's
-    // QUERY_STRING.
-    const std::string searchText = SearchText(argc == 2 ? argv[1] : nullptr);
-    DisplayHeader("Lumarel - Search", FixedHeader("<br>Streaming Media Server<br>Search").c_str(),
-                  nullptr, 0, 0);
-    DisplaySearchResults(kSearchIndexFile, searchText.c_str());
-    DisplayEnd(MediaRootFolder().c_str(), nullptr);
+    const std::string searchText = SearchText(run.arguments.text);
+    DisplayHeader(run, "Lumarel - Search",
+                  FixedHeader("<br>Streaming Media Server<br>Search").c_str(), nullptr, 0, 0);
+    DisplaySearchResults(run, kSearchIndexFile, searchText.c_str());
+    DisplayEnd(run, MediaRootFolder(run).c_str(), nullptr);
   } catch (...) {
-    ListingMessage(__LINE__, "Exception error caught in function main()");
+    run.Message(__LINE__, "Exception error caught in function main()");
   }
   platform::out::Finish();  // the page is whole: the server may end the response now
   return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The search page: the form in the listing's page frame, and the folders and files of the search
 // index whose names hold every word asked for, each leading to its place in the listing.
+#include "pages/PageRun.h"
 
 // The source module named in the program's log reports, and its log file.
 inline constexpr const char* kSearchSource = "MervaneSearch";
@@ -10,12 +11,12 @@ inline constexpr const char* kSearchField = "Search";
 // A page lists at most this many matches; a word more narrows the search.
 inline constexpr int kMaxSearchHits = 500;
 
-// Runs the program for one request (the server's one argument, or QUERY_STRING otherwise) and
-// answers its exit code: 0, or -1 when the log cannot be created.
-int RunSearch(int argc, char** argv);
+// Runs the program for one request (the run made in main, with the server's one argument or
+// QUERY_STRING) and answers its exit code: 0, or -1 when the log cannot be created.
+int RunSearch(PageRun& run);
 
 // Writes the form, with the words asked for in its field. 0.
-int DisplaySearchForm(const char* searchText);
+int DisplaySearchForm(const PageRun& run, const char* searchText);
 // Writes the matches of the index file for the words, or the message that tells how to build a
 // missing index. 0.
-int DisplaySearchResults(const char* indexFile, const char* searchText);
+int DisplaySearchResults(PageRun& run, const char* indexFile, const char* searchText);

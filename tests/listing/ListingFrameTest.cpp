@@ -1,8 +1,7 @@
 // The frame of a folder page: breadcrumb and page links, album art and notes, the empty folder,
 // titles, headers, footers and meta tags from "PageInfo.conf", and the buttons at the foot.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "ListingInstallation.h"
 #include "pages/PageFrame.h"
+#include "pages/PageRun.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -44,8 +44,14 @@ std::string Captured(const std::function<void()>& write) {
   return page;
 }
 
+// The breadcrumb as a run of its own writes it: it needs nothing set up.
+void Breadcrumb(const char* relativePath, int pageCount, int pageNumber) {
+  PageRun run(kListingSource, {});
+  DisplayPath(run, relativePath, pageCount, pageNumber);
+}
+
 TEST(BreadcrumbTest, AncestorsCurrentFolderAndPageLinks) {
-  EXPECT_EQ(Captured([] { DisplayPath("\\Media\\Photos\\2003", 3, 2); }),
+  EXPECT_EQ(Captured([] { Breadcrumb("\\Media\\Photos\\2003", 3, 2); }),
             "    <A HREF=\"/MervaneListing.exe?Media\"><b>Media</b></A>\n"
             "    <b> > </b>\n"
             "    <A HREF=\"/MervaneListing.exe?Media/Photos\"><b>Photos</b></A>\n"
@@ -55,10 +61,10 @@ TEST(BreadcrumbTest, AncestorsCurrentFolderAndPageLinks) {
             "    <A HREF=\"/MervaneListing.exe?/Media/Photos/2003&PAGE=1\"><b>[Page 1]</b></A>\n"
             "    <b>Page 2</b>\n"
             "    <A HREF=\"/MervaneListing.exe?/Media/Photos/2003&PAGE=3\"><b>[Page 3]</b></A>\n");
-  EXPECT_EQ(Captured([] { DisplayPath("\\Media", 0, 1); }), "    <b>Media</b>\n");
+  EXPECT_EQ(Captured([] { Breadcrumb("\\Media", 0, 1); }), "    <b>Media</b>\n");
   // Names with "&", "+" and apostrophes keep working as links; the page links keep the encoded
   // form they came in.
-  EXPECT_EQ(Captured([] { DisplayPath("\\Media\\Tom%20%26%20Jerry\\Rock'n+Roll", 2, 1); }),
+  EXPECT_EQ(Captured([] { Breadcrumb("\\Media\\Tom%20%26%20Jerry\\Rock'n+Roll", 2, 1); }),
             "    <A HREF=\"/MervaneListing.exe?Media\"><b>Media</b></A>\n"
             "    <b> > </b>\n"
             "    <A HREF=\"/MervaneListing.exe?Media/Tom %26 Jerry\"><b>Tom &amp; Jerry</b></A>\n"
