@@ -70,10 +70,10 @@ int ChangeUserPassword(const PageRun& run, const char* argument) {
     // site would otherwise change it with the credentials the browser resends by itself.
     const StateChangeCheck check = CheckStateChange(text);
     if (!check.allowed) {
-      ListingWarning(__LINE__,
-                     "Refused ChangePassword for user '%s': not a POST from this server's pages "
-                     "(method '%s', origin '%s')",
-                     user.c_str(), check.method.c_str(), check.origin.c_str());
+      run.Warning(__LINE__,
+                  "Refused ChangePassword for user '%s': not a POST from this server's pages "
+                  "(method '%s', origin '%s')",
+                  user.c_str(), check.method.c_str(), check.origin.c_str());
     }
     // A form without both fields is no request to change anything (least of all to an empty
     // password).
