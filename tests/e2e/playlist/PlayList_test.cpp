@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/common/WebForms.h"
+#include "tests/e2e/playlist/MediaPlayer.h"
 #include "tests/e2e/support/Files.h"
 #include "tests/e2e/support/Installation.h"
 #include "tests/e2e/support/Process.h"
@@ -109,7 +110,7 @@ TEST_F(PlayListServer, LinkAndFormGiveTheEntriesOnTheBrowsersHost) {
 }
 
 TEST_F(PlayListServer, AMediaPlayerOpensThePlayListAndFetchesTheMedia) {
-  if (access("/usr/bin/cvlc", X_OK) != 0) {
+  if (!HaveMediaPlayer()) {
     GTEST_SKIP() << "no media player: cvlc (Debian vlc-bin) is not installed";
   }
   // Short tones, so that the player (which plays in real time) is done in a few seconds.
@@ -119,22 +120,11 @@ TEST_F(PlayListServer, AMediaPlayerOpensThePlayListAndFetchesTheMedia) {
                     installation_.Path("htdocs/Media/") + name, "synth", "1", "sine", pitch});
     ASSERT_EQ(made.exitCode, 0) << made.err;
   }
-  // The player refuses to run as root: it runs as nobody, with a home of its own inside the
-  // installation, which nobody must then be able to enter.
-  const std::string home = installation_.Path("player-home");
-  ASSERT_EQ(mkdir(home.c_str(), 0777), 0);
-  chmod(home.c_str(), 0777);
-  chmod(installation_.Root().c_str(), 0755);
   const std::string url = "http://127.0.0.1:" + std::to_string(installation_.Port()) +
                           "/PlayList.wax?PL=" + webforms::FormEncoded("/Media/tone.wav") +
                           "&PL=" + webforms::FormEncoded("/Media/Tom%20&%20Jerry.wav") +
                           "&Submit=Play+Selections";
-  std::vector<std::string> argv = {"/usr/bin/env", "HOME=" + home, "/usr/bin/timeout",
-                                   "-k", "5", "30", "/usr/bin/cvlc", "-I", "dummy",
-                                   "--play-and-exit", "--no-loop", "--vout", "dummy", "--aout",
-                                   "adummy", "--no-interact", url};
-  if (geteuid() == 0) argv.insert(argv.begin(), {"/usr/sbin/runuser", "-u", "nobody", "--"});
-  const RunResult played = RunProgram(argv, {}, home, std::chrono::seconds(45));
+  const RunResult played = PlayWithMediaPlayer(installation_, url);
 
   // The player always ends with 0; what it fetched shows in the server's request log.
   const std::string log = installation_.ReadLog("HULMRequest.log");

@@ -13,8 +13,10 @@
 #include "runtime/TextHelpers.h"
 #include "server/StreamLink.h"
 #include "tests/common/WebForms.h"
+#include "tests/e2e/playlist/MediaPlayer.h"
 #include "tests/e2e/support/Files.h"
 #include "tests/e2e/support/Installation.h"
+#include "tests/e2e/support/Process.h"
 #include "tests/e2e/support/RawHttp.h"
 #include "tests/e2e/support/Server.h"
 
@@ -149,4 +151,36 @@ TEST_F(StreamLinks, ALinkOpensNothingButItsOwnFileUntilItExpires) {
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].get().StatusLine(), "HTTP/1.1 " + cases[i].status) << cases[i].name;
   }
+}
+
+// The player opens the playlist with the credentials in its URL, then each entry by itself: an
+// MP4 whose index is at its end (it must ask for parts) and a WAV, each fetched as the user.
+TEST_F(StreamLinks, AMediaPlayerPlaysEveryEntryWithAuthenticationOn) {
+  if (!HaveMediaPlayer()) GTEST_SKIP() << "no media player: cvlc (Debian vlc-bin) is not installed";
+  const RunResult clip = RunProgram(
+      {"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
+       "-i", "testsrc2=size=160x120:rate=10", "-f", "lavfi", "-i", "sine=frequency=440", "-t",
+       "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+       installation_.Path("htdocs/Media/Phone Clip.mp4")});
+  ASSERT_EQ(clip.exitCode, 0) << clip.err;
+  const RunResult tone =
+      RunProgram({"/usr/bin/sox", "-n", "-r", "8000", "-c", "1",
+                  installation_.Path("htdocs/Media/tone.wav"), "synth", "1", "sine", "660"});
+  ASSERT_EQ(tone.exitCode, 0) << tone.err;
+
+  const std::string url = "http://" + std::string(kUser) + ":" + kPassword + "@127.0.0.1:" +
+                          std::to_string(installation_.Port()) + "/PlayList.wax?PL=" +
+                          webforms::FormEncoded("/Media/Phone%20Clip.mp4") + "&PL=" +
+                          webforms::FormEncoded("/Media/tone.wav") + "&Submit=Play+Selections";
+  const RunResult played = PlayWithMediaPlayer(installation_, url);
+
+  const std::string log = installation_.ReadLog("HULMRequest.log");
+  EXPECT_NE(log.find("boss(127.0.0.1) GET /PlayList.wax?PL="), std::string::npos) << log;
+  for (const std::string entry : {"/Media/Phone%20Clip.mp4\r\n", "/Media/tone.wav\r\n"}) {
+    const std::regex line("boss\\(127\\.0\\.0\\.1\\) GET /ST/boss\\.\\d+\\.[0-9a-f]{64}" +
+                          std::regex_replace(entry, std::regex("\\."), "\\."));
+    EXPECT_TRUE(std::regex_search(log, line)) << entry << log << played.out << played.err;
+  }
+  // An entry is not worth a sign-in failure: the player never asked for the password.
+  EXPECT_EQ(installation_.ReadLog("HULM.log").find("Authentication failed"), std::string::npos);
 }
