@@ -9,6 +9,7 @@
 #include "pages/PageRun.h"
 #include "pages/PageText.h"
 #include "pages/GalleryGeometry.h"
+#include "runtime/ConfinedPath.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/thumbnail/Thumbnail.h"
@@ -210,7 +211,7 @@ int _tmain(PageRun& run, const char* relativePath, int pageNumber) {
       if (run.log) run.log->LogError(__LINE__, kImageSource, __LINE__, "Buffer overflow error");
       return kResultBufferOverflow;
     }
-    if (!IsLegalPath(folder.c_str(), documents.c_str())) {
+    if (!ConfinePath(folder, documents, PathRule{}).legal) {
       if (run.log)
         run.log->LogWarning(
             __LINE__, kImageSource, __LINE__,

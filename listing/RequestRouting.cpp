@@ -15,6 +15,7 @@
 #include "pages/PageRun.h"
 #include "pages/PageText.h"
 #include "platform/TextFile.h"
+#include "runtime/ConfinedPath.h"
 #include "runtime/DisplaySettings.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
@@ -45,17 +46,16 @@ int PageNumber(PageRun& run, const std::string& folderPath, const char* query) {
 
 // The help page: a help document below the document folder, never outside it.
 void ShowHelp(PageRun& run, const std::string& value, const std::string& folderPath) {
-  std::string helpFile = run.DocumentFolder() + value;
-  std::string helpBase = run.DocumentFolder() + "\\";
-  // Both are standardized: a "/" left in the file's path would pass the check as a plain
-  // character and still climb on the host.
-  StandardizePath(helpFile.data());
-  StandardizePath(helpBase.data());
-  const bool legal = IsLegalPath(helpFile.c_str(), helpBase.c_str()) == 1;
+  const ConfinedPath helpFile =
+      ConfinePath(run.DocumentFolder() + value, run.DocumentFolder() + "\\",
+                  {.decoding = PathDecoding::kNone,
+                   .collapse = false,
+                   .limit = 0,
+                   .installation = run.installRoot});
   DisplayHeader(run, "Lumarel - Help", FixedHeader("<br>Streaming Media Server<br>Help").c_str(),
                 nullptr, 0, 0);
-  if (legal) {
-    FileToStdio(helpFile.c_str());
+  if (helpFile.legal) {
+    FileToStdio(helpFile.path.c_str());
   } else {
     // Refused, but answered: a browser left without a single byte shows nothing useful.
     run.Warning(__LINE__, "User specified illegal help path '%s'", value.c_str());
@@ -134,18 +134,14 @@ void RouteEnvironmentForm(PageRun& run) {
 std::string CheckedFolderPath(const PageRun& run, const std::string& folderPath) {
   std::string mediaRoot = run.DocumentFolder() + "\\" + run.mediaRoot;
   StandardizePath(mediaRoot.data());
-  // The check runs on the decoded path with every "/" made a "\": an encoded "%2f" is a separator
-  // on the host as well, so "x%2f..%2f.." climbs just as "x\..\.." does.
-  std::string decoded(folderPath.size() + 1, '\0');
-  const bool fits = DecodeCGIPath(folderPath.c_str(), decoded.data(),
-                                  static_cast<int>(decoded.size()), 1) == 0;
-  decoded.resize(std::strlen(decoded.c_str()));
-  StandardizePath(decoded.data());
-  // Pages read the file system through a 1,024-byte decoded path; a longer one is refused rather
-  // than cut into another folder.
-  if (fits && decoded.size() < 1024 && IsLegalPath(decoded.c_str(), mediaRoot.c_str()) == 1) {
-    return folderPath;
-  }
+  // The check runs on the decoded path: an encoded "%2f" is a separator on the host as well, so
+  // "x%2f..%2f.." climbs just as "x\..\.." does. Pages read the file system through a 1,024-byte
+  // decoded path; a longer one is refused rather than cut into another folder.
+  const PathRule rule = {.decoding = PathDecoding::kPercentPlusSpace,
+                         .collapse = false,
+                         .limit = 1024,
+                         .installation = run.installRoot};
+  if (ConfinePath(folderPath, mediaRoot, rule).legal) return folderPath;
   run.Warning(__LINE__, "User specified illegal path '%s', resetting path to root",
               folderPath.c_str());
   return mediaRoot;

@@ -7,6 +7,7 @@
 #include "pages/ListingLinks.h"
 #include "pages/PageRun.h"
 #include "platform/FileSystem.h"
+#include "runtime/ConfinedPath.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/thumbnail/Thumbnail.h"
@@ -69,7 +70,10 @@ std::optional<SearchHit> HitFor(PageRun& run, const IndexRecord& record, bool& r
 
   // Strictly below the media root: the holder inside it, the entry one plain name further.
   if (!PlainName(record.name) || fullPath.size() > 1023 ||
-      IsLegalPath(holderPath.c_str(), mediaRoot.c_str()) != 1) {
+      !ConfinePath(holderPath, mediaRoot, {.decoding = PathDecoding::kNone,
+                                        .collapse = false,
+                                        .limit = 0,
+                                        .installation = run.installRoot}).legal) {
     // One line per search: a forged index must not fill the log with every record.
     if (!reportedOutside) {
       run.Warning(__LINE__, "Index record '%s' lies outside the media root, dropped",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FileTransfer.h"
+#include "runtime/ConfinedPath.h"
 #include "runtime/TextHelpers.h"
 #include "server/ByteRange.h"
 #include "server/CgiRequestPairs.h"
@@ -31,23 +32,6 @@ constexpr std::string_view kPlayListUrl = "/PlayList.wax";
 
 const unsigned char* Octets(const sockaddr_in& address) {
   return reinterpret_cast<const unsigned char*>(&address.sin_addr.s_addr);
-}
-
-// Runs of separators become one and "." components go: the path the file system will open is
-// the path the checks judge ("LA\\\\x.exe" and "\\.\\LA" name the LA folder too).
-std::string CollapsedPath(const std::string& path) {
-  std::string out;
-  out.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const char c = path[i];
-    if (c == '\\' && !out.empty() && out.back() == '\\') continue;
-    if (c == '.' && (out.empty() || out.back() == '\\') &&
-        (i + 1 == path.size() || path[i + 1] == '\\') && !out.empty()) {
-      continue;  // a "." component
-    }
-    out += c;
-  }
-  return out;
 }
 
 bool HoldsOnlyWhiteSpace(const char* text) { return *SkipWhite(text) == '\0'; }
@@ -104,10 +88,9 @@ int HTTPDoc::ReplyCGI(const char* url, const char* query, const char* extra) {
                        static_cast<int>(cgiPath.size()));
     return 1;
   }
-  StandardizePath(cgiPath.data());
-  cgiPath = CollapsedPath(cgiPath);
-
-  if (!IsLegalPath(cgiPath.c_str(), cgiHome)) {
+  const ConfinedPath program = ConfinePath(cgiPath, cgiHome, {.decoding = PathDecoding::kNone, .collapse = true, .limit = 0, .installation = {}});
+  cgiPath = program.path;
+  if (!program.legal) {
     MainLog().LogPrintf("ACCESS(403): Illegal access attempted by user '%s' for path '%s'",
                         userName_, cgiPath.c_str());
     HTTPError(403);
@@ -173,10 +156,14 @@ int HTTPDoc::ReplyDocument(const char* url) {
                        static_cast<int>(path.size()));
     return 1;
   }
-  std::string decodedPath = PercentDecoded(path);
-  StandardizePath(decodedPath.data());
-
-  if (!IsLegalPath(decodedPath.c_str(), documentHome)) {
+  const ConfinedPath target =
+      ConfinePath(path, documentHome,
+                  {.decoding = PathDecoding::kPercent,
+                   .collapse = false,
+                   .limit = 0,
+                   .installation = server_->GetInstallRoot()});
+  std::string decodedPath = target.path;
+  if (!target.legal) {
     MainLog().LogPrintf("ACCESS(403): Illegal access attempted by user '%s' for path '%s'",
                         userName_, decodedPath.c_str());
     HTTPError(403);

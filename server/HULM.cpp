@@ -35,6 +35,7 @@ HULM::HULM() {
     lm = __LINE__;
     char root[kPathSize] = {};
     GetRootInstallPath(root, sizeof root);
+    installRoot_ = root;
     // root, "\\conf\\hulm.conf" and the terminator must fit.
     if (std::strlen(root) + std::strlen("\\conf\\hulm.conf") + 1 > kPathSize) {
       MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "Config path too long.");

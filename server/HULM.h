@@ -103,6 +103,9 @@ class HULM {
   char* GetDocumentHome(char* buffer, int size);
   char* GetCGIHome(char* buffer, int size);
   char* GetDefaultDocument(char* buffer, int size);
+  // The installation root found at construction (internal notation; empty when the registry
+  // names none): the document road never serves its files through a link.
+  const std::string& GetInstallRoot() const { return installRoot_; }
 
   // Reads the status file into a new status table. 0 the whole file was read; 1 the table cannot
   // be made, the file cannot be opened, or a line does not parse (records before it stay).
@@ -191,6 +194,7 @@ class HULM {
   char* documentHome_ = nullptr;
   char* defaultDocument_ = nullptr;
   char* cgiHome_ = nullptr;
+  std::string installRoot_;
   char* authFile_ = nullptr;
   char* statusFile_ = nullptr;
   Config* settings_ = nullptr;
