@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -104,6 +105,40 @@ TEST_F(Documents, ClimbingOutOfTheDocumentHomeIs403) {
                                          c.logged + "'"))
         << c.url;
   }
+}
+
+// A link the owner put into the library may lead to any folder of the machine, but never into the
+// installation's own files: those are refused as a climb is, on the document and listing roads.
+TEST_F(Documents, LinksInTheLibraryLeadAnywhereButIntoTheInstallation) {
+  namespace fs = std::filesystem;
+  e2e::TempFolder disk("hulm-disk");
+  e2e::WriteFile(disk.Path() + "/film.txt", "a film");
+  fs::create_directories(Installation().Path("htdocs/Media"));
+  fs::create_directory_symlink(Installation().Path("conf"), Installation().Path("htdocs/Media/cfg"));
+  fs::create_directory_symlink(disk.Path(), Installation().Path("htdocs/Media/Disk"));
+
+  EXPECT_EQ(Get("/Media/Disk/film.txt").Body(), "a film");
+  const RawResponse settings = Get("/Media/cfg/user.conf");
+  EXPECT_EQ(settings.StatusLine(), "HTTP/1.1 403 Forbidden");
+  EXPECT_EQ(settings.bytes.find("HULM_"), std::string::npos);
+  const std::string home = "\\" + std::regex_replace(Installation().Root().substr(1),
+                                                     std::regex("/"), "\\") + "\\htdocs\\";
+  EXPECT_TRUE(LogShows("HULM.log", "ACCESS(403): Illegal access attempted by user '' for path '" +
+                                       home + "Media\\cfg\\user.conf'"));
+  EXPECT_EQ(Get("/Media/CFG/%75ser.conf").StatusLine(), "HTTP/1.1 403 Forbidden");
+
+  // The listing of the linked settings folder falls back to the media root, as for a climb.
+  const RawResponse listing = Get("/MervaneListing.exe?/Media/cfg");
+  EXPECT_EQ(listing.bytes.find("user.conf"), std::string::npos) << listing.bytes;
+  EXPECT_TRUE(LogShows("MervaneListing.log", "User specified illegal path '" + home +
+                                                 "Media\\cfg', resetting path to root"));
+  const RawResponse linked = Get("/MervaneListing.exe?/Media/Disk");
+  EXPECT_NE(linked.bytes.find("Disk"), std::string::npos) << linked.bytes;
+  EXPECT_EQ(Installation().ReadLog("MervaneListing.log").find("Media\\Disk', resetting"),
+            std::string::npos);
+
+  fs::remove(Installation().Path("htdocs/Media/cfg"));
+  fs::remove(Installation().Path("htdocs/Media/Disk"));
 }
 
 TEST_F(Documents, EveryRequestIsLogged) {
