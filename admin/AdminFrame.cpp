@@ -51,6 +51,7 @@ void DisplayStart(const char* title) {
     SendToBrowser("HTTP/1.0 200 OK\n\n");
     SendToBrowser("<html>");
     SendToBrowser("  <head>");
+    SendToBrowser("    %s", kCharsetTag);
     SendToBrowser("    <title>%s</title>", shownTitle.c_str());
     SendToBrowser("  </head>");
     char background[1024];
@@ -61,9 +62,9 @@ void DisplayStart(const char* title) {
       SendToBrowser("  <body>");
     }
     SendToBrowser("    <p><font tace=\"Comic Sans MS\" size=\"4\"><b>");
-    // The trademark sign is the single byte of the Windows-1252 code page.
-    SendToBrowser("      <p align=\"center\"><b><font size=\"7\">Lumarel \x99<br>Streaming Media "
-                  "Server<br>Configuration</font></b></p>");
+    SendToBrowser("      <p align=\"center\"><b><font size=\"7\">Lumarel %s<br>Streaming Media "
+                  "Server<br>Configuration</font></b></p>",
+                  kTrademarkSign);
     SendToBrowser("      <p align=\"center\"><b><font size=\"7\">%s</font></b></p>", shownTitle.c_str());
     SendToBrowser("      <p align=\"center\">&nbsp;</p>");
     SendToBrowser("      <br>\n");

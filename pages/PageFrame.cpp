@@ -31,6 +31,7 @@ void WriteHeadAndHeader(PageRun& run, const char* title, const char* headerSourc
   Printf("HTTP/1.0 200 OK\n\n");
   Printf("<html>\n");
   Printf("  <head>\n");
+  Printf("    %s\n", kCharsetTag);
   DisplayMetaTags(run, folderPath);
   Printf("    <title>%s</title>\n", title);
   Printf("  </head>\n");
@@ -60,7 +61,9 @@ void Button(const std::string& link, const char* image) {
 
 }  // namespace
 
-std::string FixedHeader(const char* tail) { return std::string("Lumarel \x99") + tail; }
+std::string FixedHeader(const char* tail) {
+  return std::string("Lumarel ") + kTrademarkSign + tail;
+}
 
 int DisplayHeader(PageRun& run, const char* title, const char* headerSource, const char* folderPath,
                   int pageCount, int pageNumber) {

@@ -5,6 +5,11 @@
 // Small helpers on zero-terminated byte strings: slashes and path checks, the CGI argument reader,
 // URL decoding, base64 and link escapes. They allocate nothing but the base64 decoding table.
 
+// Every page the programs write is UTF-8 (the names on disk are) and says so with this tag, first
+// in its head; the trademark sign of the product name is written in it too.
+inline constexpr const char* kCharsetTag = "<meta charset=\"utf-8\">";
+inline constexpr const char* kTrademarkSign = "\xE2\x84\xA2";
+
 // White space: blank, tab, LF, VT, FF, CR; no byte above 32 is white space.
 inline constexpr const char* kWhiteSpace = " \t\n\v\f\r";
 bool IsWhiteSpace(char c);

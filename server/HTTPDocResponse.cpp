@@ -194,6 +194,7 @@ int HTTPDoc::HTTPError(int code) {
     const std::uint32_t attributes = server_ ? server_->GetAttributes() : 0;
     const std::string title = HtmlEscape(definition);
     std::string page = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<HTML><HEAD>\n";
+    page += std::string(kCharsetTag) + "\n";
     page += "<TITLE>" + std::to_string(code) + " " + title + "</TITLE>\n";
     page += "</HEAD><BODY>\n";
     page += "<H1>" + title + "</H1>\n";

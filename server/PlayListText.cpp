@@ -5,8 +5,8 @@
 #include "runtime/TextHelpers.h"
 
 const char kNoSelectionPage[] =
-    "<html>\n<head>\n<meta http-equiv=\"Content-Language\" content=\"en-us\">\n"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+    "<html>\n<head>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"Content-Language\" "
+    "content=\"en-us\">\n"
     "<meta name=\"GENERATOR\" content=\"Microsoft FrontPage 4.0\">"
     "<meta name=\"ProgId\" content=\"FrontPage.Editor.Document\">"
     "<title>No media items selected</title></head><body><p>No Selection Made.</p><p>&nbsp;</p>"

@@ -206,6 +206,7 @@ TEST_F(ListingFrameTest, TitleHeaderFooterAndMetaTagPrecedence) {
   const std::string music = site_.Run("Media/Music&HULM_SUSER=bob").page;
   EXPECT_TRUE(Has(music,
                   "  <head>\n"
+                  "    <meta charset=\"utf-8\">\n"
                   "    <meta name=\"GENERATOR\" content=\"Lumarel Streaming Media Server\">\n"
                   "    <meta name=\"keywords\" content=\"C\">\n"
                   "    <meta name=\"a\" content=\"b=c\">\n"
@@ -230,6 +231,7 @@ TEST_F(ListingFrameTest, NoPageInfoAnywhere) {
   site_.Folder("Media/Plain");
   const std::string page = site_.Run("Media/Plain&HULM_SUSER=bob").page;
   EXPECT_TRUE(Has(page, "  <head>\n"
+                        "    <meta charset=\"utf-8\">\n"
                         "    <meta name=\"GENERATOR\" content=\"Lumarel Streaming Media Server\">\n"
                         "    <title>Lumarel - Listing</title>\n"
                         "  </head>\n\n"

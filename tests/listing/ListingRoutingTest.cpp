@@ -40,7 +40,11 @@ TEST_F(ListingRoutingTest, EveryPathSpellingShowsTheFolder) {
 
 TEST_F(ListingRoutingTest, StatusLineAndEmptyQuery) {
   const ListingRun run = site_.Run("&HULM_SUSER=bob");
-  EXPECT_EQ(run.raw.rfind("HTTP/1.0 200 OK\r\n\r\n<html>\r\n  <head>\r\n", 0), 0u) << run.raw;
+  // UTF-8, like the names on disk, declared first in the head.
+  EXPECT_EQ(run.raw.rfind("HTTP/1.0 200 OK\r\n\r\n<html>\r\n  <head>\r\n    <meta charset=\"utf-8\">\r\n",
+                          0),
+            0u)
+      << run.raw;
   EXPECT_TRUE(IsMediaRoot(run)) << run.page;
   EXPECT_EQ(run.page.substr(run.page.size() - 18), "  </BODY>\n</HTML>\n");
   EXPECT_EQ(site_.Log().find("illegal"), std::string::npos);
@@ -96,7 +100,7 @@ TEST_F(ListingRoutingTest, FixedPagesAndTheirFallThroughWhileAuthenticationIsOff
   }
   // The fixed pages' header: product name, trademark sign, page tail.
   const ListingRun about = site_.Run("&PAGE=MervaneDisplayAbout");
-  EXPECT_NE(about.page.find("<b>Lumarel \x99<br>Streaming Media Server<br>About</b>"),
+  EXPECT_NE(about.page.find("<b>Lumarel \u2122<br>Streaming Media Server<br>About</b>"),
             std::string::npos);
 }
 

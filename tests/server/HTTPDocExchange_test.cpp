@@ -144,7 +144,7 @@ TEST_F(ExchangeTest, TheChallengeNamesTheRealmWithCrLfLines) {
 TEST_F(ExchangeTest, ErrorPageCarriesItsRealLength) {
   const std::string page =
       "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<HTML><HEAD>\n"
-      "<TITLE>404 Not Found</TITLE>\n</HEAD><BODY>\n<H1>Not Found</H1>\n"
+      "<meta charset=\"utf-8\">\n<TITLE>404 Not Found</TITLE>\n</HEAD><BODY>\n<H1>Not Found</H1>\n"
       "<p>The requested URL was not found on this server.</p>\n<HR>\n"
       "<ADDRESS>HULM/0.1.1 Server 0/5</ADDRESS>\n</BODY></HTML>\n";
   EXPECT_EQ(WithoutDate(Response([](HTTPDoc& exchange) { exchange.HTTPError(404); })),

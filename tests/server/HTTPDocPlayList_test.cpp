@@ -81,7 +81,7 @@ TEST(HTTPDocPlayList, NoPLArgumentGivesTheNoSelectionPage) {
        {"Submit=Play+Selections&HULM_SUSER=", "x=aPL=b&HULM_SUSER=", "XPL=a&HULM_SUSER="}) {
     const std::string response = PlayList(server, "Host: h\r\n", arguments);
     EXPECT_EQ(response.substr(0, 13), "HTTP/1.1 200 ") << arguments;
-    EXPECT_EQ(ResponseHeader(response, "Content-Length"), "590") << arguments;
+    EXPECT_EQ(ResponseHeader(response, "Content-Length"), "539") << arguments;
     EXPECT_EQ(ResponseHeader(response, "Content-Type"), "text/html") << arguments;
     EXPECT_EQ(ResponseBody(response), kNoSelectionPage) << arguments;
   }

@@ -8,11 +8,12 @@
 #include "server/PlayListText.h"
 
 TEST(PlayListText, NoSelectionPageIsItsFixedText) {
-  EXPECT_EQ(std::strlen(kNoSelectionPage), 590u);
-  EXPECT_EQ(std::string(kNoSelectionPage).substr(0, 14), "<html>\n<head>\n");
+  EXPECT_EQ(std::strlen(kNoSelectionPage), 539u);
+  EXPECT_EQ(std::string(kNoSelectionPage).substr(0, 37), "<html>\n<head>\n<meta charset=\"utf-8\">\n");
+  EXPECT_EQ(std::strstr(kNoSelectionPage, "windows-1252"), nullptr);
   EXPECT_NE(std::strstr(kNoSelectionPage, "FrontPage.Editor.Document\"><title>No media items"),
             nullptr);
-  EXPECT_EQ(std::string(kNoSelectionPage).substr(590 - 15), "</body></html>\n");
+  EXPECT_EQ(std::string(kNoSelectionPage).substr(539 - 15), "</body></html>\n");
 }
 
 TEST(PlayListText, HostIsTheHostHeaderAsSent) {

@@ -320,6 +320,22 @@ test('an album shows its art and notes', async (t) => {
   await shot(adminPage, 'album', { readme: true });
 });
 
+test('a folder named in any script shows its name as written; every page says UTF-8', async () => {
+  const name = 'Café Müller – 東京';
+  fs.mkdirSync(path.join(install.mediaRoot(), name), { recursive: true });
+  await adminPage.goto(listingUrl());
+  assert.equal(await adminPage.evaluate(() => document.characterSet), 'UTF-8');
+  assert.ok(await adminPage.getByRole('link', { name, exact: true }).count() > 0,
+    `the library root lists "${name}" as written`);
+  await shot(adminPage, 'names-in-any-script');
+  for (const url of [adminUrl(), `${install.origin}/MervaneSearch.exe?`,
+    `${install.origin}/no-such-document.html`]) {
+    await adminPage.goto(url);
+    assert.equal(await adminPage.evaluate(() => document.characterSet), 'UTF-8', url);
+  }
+  fs.rmSync(path.join(install.mediaRoot(), name), { recursive: true, force: true });
+});
+
 // --- The administrator ----------------------------------------------------------------------------
 
 test('the administrator builds the search index; a search finds a file and leads to its folder', async (t) => {

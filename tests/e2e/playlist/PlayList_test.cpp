@@ -105,8 +105,8 @@ TEST_F(PlayListServer, LinkAndFormGiveTheEntriesOnTheBrowsersHost) {
   RawResponse none =
       Exchange(installation_.Port(), Get("/PlayList.wax?Submit=Play+Selections", host));
   EXPECT_EQ(none.StatusLine(), "HTTP/1.1 200 OK");
-  EXPECT_EQ(none.Header("Content-Length"), "590");
-  EXPECT_EQ(none.Body().size(), 590u);
+  EXPECT_EQ(none.Header("Content-Length"), "539");
+  EXPECT_EQ(none.Body().size(), 539u);
 }
 
 TEST_F(PlayListServer, AMediaPlayerOpensThePlayListAndFetchesTheMedia) {
