@@ -28,8 +28,8 @@ void Button(const std::string& link, const char* image) {
                         image);
 }
 
-void WriteButtons(const char* extraHtml, const char* helpPage) {
-  Config* settings = Admin().settings;
+void WriteButtons(const AdminRun& run, const char* extraHtml, const char* helpPage) {
+  Config* settings = run.settings;
   char home[1024];
   if (settings && GetHomeLink(settings, home, sizeof home) == 0) Button(HtmlEscape(home), kHomeIcon);
   Button(kConfigProgram, kConfigHomeIcon);
@@ -45,7 +45,7 @@ void WriteButtons(const char* extraHtml, const char* helpPage) {
 
 }  // namespace
 
-void DisplayStart(const char* title) {
+void DisplayStart(const AdminRun& run, const char* title) {
   try {
     const std::string shownTitle = title ? title : "";
     SendToBrowser("HTTP/1.0 200 OK\n\n");
@@ -55,7 +55,7 @@ void DisplayStart(const char* title) {
     SendToBrowser("    <title>%s</title>", shownTitle.c_str());
     SendToBrowser("  </head>");
     char background[1024];
-    Config* settings = Admin().settings;
+    Config* settings = run.settings;
     if (settings && settings->FindFirst_A("BackgroundImage", background, sizeof background) == CFG_OK) {
       SendToBrowser("  <body background=\"%s\">", HtmlEscape(background).c_str());
     } else {
@@ -74,15 +74,16 @@ void DisplayStart(const char* title) {
   }
 }
 
-void DisplayEnd(bool rule, const char* extraHtml, const char* helpPage, bool credit) {
+void DisplayEnd(const AdminRun& run, bool rule, const char* extraHtml, const char* helpPage,
+                bool credit) {
   try {
     if (rule) SendToBrowser("      <HR>\n");
-    WriteButtons(extraHtml, helpPage);
+    WriteButtons(run, extraHtml, helpPage);
     SendToBrowser("    </p>");
     if (credit) DisplayCredit();
     SendToBrowser("  </body>");
     SendToBrowser("</html>");
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function DisplayEnd()");
+    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function DisplayEnd()");
   }
 }

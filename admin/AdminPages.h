@@ -1,9 +1,10 @@
 #pragma once
-// The frame every administration page shares: the program-wide state of one run, the request's
+// The frame every administration page shares: the state of one run, the request's
 // named arguments, the page start and the page end, and the links back into the program.
 // Pages of the account manager and the builders: include "admin/AdminPages.h" (it brings
-// SendToBrowser, Admin(), AdminArgument, AdminMessage, AdminLink and DisplayStart); the page table
+// SendToBrowser, AdminRun, AdminArgument, AdminMessage, AdminLink and DisplayStart); the page table
 // (admin/AdminRouting.cpp) calls them and writes DisplayEnd after them.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,30 +21,25 @@ inline constexpr const char* kPageArgument = "PAGE=";
 // The source module named in the reports of the frame, the routing and the display setup.
 inline constexpr const char* kConfigSource = "MervaneConfig";
 
-struct AdminState {
-  // The first command-line argument (query, "&HULM_SUSER=", user, "&" and any posted body); null
-  // when the program was started without one: the named arguments then come from QUERY_STRING.
-  const char* argument = nullptr;
-  Config* settings = nullptr;   // "Mervane.cfg" of the working folder, reloaded after a save
-  LogFile* log = nullptr;       // "MervaneConfig.log" in the installation's log folder
-  char currentUser[1024] = {};  // the user the server's gate admitted; empty when none
-  // The run of the page helpers the administration shares with the library pages (icons, home
-  // link); it owns the log.
-  PageRun page{kConfigSource, {}};
+// One administration run, made in main and passed to every page: the page run the library pages
+// also use (the request's arguments, the log, "Mervane.cfg" of the working folder) and the user
+// the server's gate admitted.
+struct AdminRun : PageRun {
+  explicit AdminRun(RequestArguments requestArguments) : PageRun(kConfigSource, requestArguments) {}
+  std::unique_ptr<Config> displaySettings;  // what settings points at once the run is set up
+  char currentUser[1024] = {};              // empty when none
 };
-
-AdminState& Admin();
 
 // The decoded value of a named argument of the request (names match as prefixes, case ignored),
 // cut to size - 1 characters and terminated. 0 found; otherwise GetCGIArgument's answer and an
 // empty output.
-int AdminArgument(const char* name, char* output, int size);
+int AdminArgument(const AdminRun& run, const char* name, char* output, int size);
 // Every value of a repeated argument (a multiple-choice list such as FileType), in request order.
-std::vector<std::string> AdminArgumentValues(const char* name);
+std::vector<std::string> AdminArgumentValues(const AdminRun& run, const char* name);
 
 // A report line in the program's log, untagged, naming the source module and line.
-void AdminMessage(const char* source, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void AdminMessage(const AdminRun& run, const char* source, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 // "MervaneConfig.exe?PAGE=" followed by the page id.
 std::string AdminLink(const char* pageId);
@@ -55,8 +51,9 @@ inline constexpr const char* kLinkButtonStyle =
     "cursor:pointer";
 
 // Writes the status line, the head and the large heading with the product name and the title.
-void DisplayStart(const char* title);
+void DisplayStart(const AdminRun& run, const char* title);
 // Writes the rule (when asked), the button row (library home, administration home, the extra HTML,
 // documents, about, the help page when named, the FAQ when the settings name one), the credit line
 // (when asked) and the end of the page. extraHtml and helpPage may be null.
-void DisplayEnd(bool rule, const char* extraHtml, const char* helpPage, bool credit);
+void DisplayEnd(const AdminRun& run, bool rule, const char* extraHtml, const char* helpPage,
+                bool credit);

@@ -1,9 +1,9 @@
 #include "admin/AdminRouting.h"
 
-#include <cstdlib>
+#include <strings.h>
+
 #include <new>
 #include <string>
-#include <strings.h>
 
 #include "admin/AdminPages.h"
 #include "admin/BuildIndex.h"
@@ -31,7 +31,7 @@ enum class Effect { kShows, kChanges };
 
 struct PageRow {
   const char* id;
-  int (*run)();
+  int (*show)(AdminRun& run);
   bool rule;
   BackButton extra;
   const char* help;
@@ -39,13 +39,13 @@ struct PageRow {
   Effect effect = Effect::kShows;
 };
 
-int ShowHelpDocument() {
+int ShowHelpDocument(AdminRun& run) {
   char helpFile[1024];
-  AdminArgument("PAGE_TO_DISPLAY", helpFile, sizeof helpFile);
-  return DisplayHelpPage(helpFile);
+  AdminArgument(run, "PAGE_TO_DISPLAY", helpFile, sizeof helpFile);
+  return DisplayHelpPage(run, helpFile);
 }
 
-int DeleteUsersOfCurrentUser() { return DeleteUsers(Admin().currentUser); }
+int DeleteUsersOfCurrentUser(AdminRun& run) { return DeleteUsers(run, run.currentUser); }
 
 // Tried in this order; the first row whose id equals the request's (case ignored) wins. The last
 // four columns are what DisplayEnd is given after the page.
@@ -89,91 +89,86 @@ std::string BackButtonHtml(BackButton button) {
   return html;
 }
 
-void ShowInvalidPage(const char* pageId) {
-  DisplayStart("Invalid Configuration Option");
+void ShowInvalidPage(const AdminRun& run, const char* pageId) {
+  DisplayStart(run, "Invalid Configuration Option");
   SendToBrowser("Invalid Page request '%s'\n", HtmlEscape(pageId).c_str());
 }
 
-void RefuseAccess() {
-  DisplayStart("Access Denied");
+void RefuseAccess(const AdminRun& run) {
+  DisplayStart(run, "Access Denied");
   platform::out::Write("Only administrators may access this page.\n");
-  DisplayEnd(true, nullptr, nullptr, true);
+  DisplayEnd(run, true, nullptr, nullptr, true);
 }
 
 // A change asked for by a link, or by a form of another web site that the administrator's
 // browser sent with the credentials it resends by itself, is refused and logged.
-bool ChangeAllowed(const PageRow& row) {
+bool ChangeAllowed(const AdminRun& run, const PageRow& row) {
   if (row.effect != Effect::kChanges) return true;
-  const StateChangeCheck check =
-      CheckStateChange(Admin().argument ? Admin().argument : std::getenv("QUERY_STRING"));
+  const StateChangeCheck check = CheckStateChange(run.arguments.text);
   if (check.allowed) return true;
-  if (Admin().log) {
-    Admin().log->LogPrintf(
+  if (run.log) {
+    run.log->LogPrintf(
         "Refused %s by user '%s': not a POST from this server's pages (method '%s', origin '%s')",
-        row.id, Admin().currentUser, check.method.c_str(),
-        check.origin.c_str());
+        row.id, run.currentUser, check.method.c_str(), check.origin.c_str());
   }
-  RefuseAccess();
+  RefuseAccess(run);
   return false;
 }
 
-void Route(const char* pageId) {
+void Route(AdminRun& run, const char* pageId) {
   for (const PageRow& row : kPages) {
     if (strcasecmp(pageId, row.id) != 0) continue;
-    if (!ChangeAllowed(row)) return;
-    row.run();
+    if (!ChangeAllowed(run, row)) return;
+    row.show(run);
     const std::string extra = BackButtonHtml(row.extra);
-    DisplayEnd(row.rule, extra.empty() ? nullptr : extra.c_str(), row.help, row.credit);
+    DisplayEnd(run, row.rule, extra.empty() ? nullptr : extra.c_str(), row.help, row.credit);
     return;
   }
-  ShowInvalidPage(pageId);
-  DisplayEnd(true, nullptr, nullptr, true);
+  ShowInvalidPage(run, pageId);
+  DisplayEnd(run, true, nullptr, nullptr, true);
 }
 
 // Administrators always; everybody while authentication is off. A user the store does not hold
 // has no administrator flag, and a store that cannot be read counts as authentication on.
-bool Admitted() {
-  if (GetUserAdminFlag(Admin().currentUser) == 1) return true;
+bool Admitted(const AdminRun& run) {
+  if (GetUserAdminFlag(run.currentUser) == 1) return true;
   return SetAuthState(AUTH_STATE_QUERY) != AUTH_STATE_ON;
 }
 
 // Settings, log and the writer's hooks. False when the log cannot be created.
-bool SetUp(int argc, char** argv) {
-  AdminState& state = Admin();
-  if (argc > 1) state.argument = argv[1];
-  state.settings = new Config(kDisplaySettingsFile);
+bool SetUp(AdminRun& run) {
+  run.displaySettings = std::make_unique<Config>(kDisplaySettingsFile);
+  run.settings = run.displaySettings.get();
   char logName[1024] = {};
   MakeLogFileName("MervaneConfig.log", logName, sizeof logName);
-  state.page.log.reset(new (std::nothrow) LogFile(logName));
-  state.log = state.page.log.get();
-  if (!state.log) {
+  run.log.reset(new (std::nothrow) LogFile(logName));
+  if (!run.log) {
     SendToBrowser("FATAL ERROR, unable to create the log file '%s'\n", logName);
     return false;
   }
-  state.page.settings = state.settings;
-  SetDisplaySettingsWriterHooks({state.log, state.settings, DisplayConfigWritten});
+  SetDisplaySettingsWriterHooks(
+      {run.log.get(), run.settings, [&run](int reset) { DisplayConfigWritten(run, reset); }});
   return true;
 }
 
 }  // namespace
 
-int RunConfig(int argc, char** argv) {
+int RunConfig(AdminRun& run) {
   try {
-    if (!SetUp(argc, argv)) return -1;
+    if (!SetUp(run)) return -1;
     // A text naming nobody (a browser that added its own user pair) gets no administrator.
-    GetSignedInUser(Admin().argument ? Admin().argument : std::getenv("QUERY_STRING"),
-                    Admin().currentUser, sizeof Admin().currentUser);
+    GetSignedInUser(run.arguments.text, run.currentUser, sizeof run.currentUser);
     LoadUserStore();
-    if (!Admitted()) {
-      RefuseAccess();
+    if (!Admitted(run)) {
+      RefuseAccess(run);
       return 0;
     }
     char pageId[1024] = {};
-    AdminArgument("PAGE=", pageId, sizeof pageId);
-    Route(pageId);
+    AdminArgument(run, "PAGE=", pageId, sizeof pageId);
+    Route(run, pageId);
     platform::out::Flush();
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function main()");
+    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function main()");
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// The program-wide state of one administration run and the reader of the request's arguments.
+// The reader of the request's arguments and the reports of one administration run.
 #include <cstdarg>
 #include <cstdio>
 
@@ -12,23 +12,18 @@ constexpr int kArgumentBuffer = 2048;
 
 }  // namespace
 
-AdminState& Admin() {
-  static AdminState state;
-  return state;
-}
-
-int AdminArgument(const char* name, char* output, int size) {
+int AdminArgument(const AdminRun& run, const char* name, char* output, int size) {
   if (!output || size <= 0) return 1;
   output[0] = '\0';
   char value[kArgumentBuffer] = {};
-  const int rc = GetCGIArgument(name, value, Admin().argument, nullptr, 1);
+  const int rc = GetCGIArgument(name, value, run.arguments.text, nullptr, 1);
   if (rc == 0) CopyToBuffer(output, size, value);
   return rc;
 }
 
-std::vector<std::string> AdminArgumentValues(const char* name) {
+std::vector<std::string> AdminArgumentValues(const AdminRun& run, const char* name) {
   std::vector<std::string> values;
-  const char* query = Admin().argument;
+  const char* query = run.arguments.text;
   char value[kArgumentBuffer];
   // Each search goes on after the value found last; GetCGIArgument reads QUERY_STRING for null.
   for (const char* rest = query;;) {
@@ -41,8 +36,8 @@ std::vector<std::string> AdminArgumentValues(const char* name) {
   return values;
 }
 
-void AdminMessage(const char* source, int line, const char* format, ...) {
-  LogFile* log = Admin().log;
+void AdminMessage(const AdminRun& run, const char* source, int line, const char* format, ...) {
+  LogFile* log = run.log.get();
   if (!log) return;
   char text[10240];
   va_list args;

@@ -19,17 +19,15 @@ namespace {
 constexpr const char* kIndexSource = "BuildIndex";
 constexpr const char* kIndexProgram = "MervaneIndex";
 
-// The index being written, open for the whole walk.
-platform::TextFile* indexFile = nullptr;
-
 // A setting's value, the empty text when the key is absent.
-std::string Setting(const char* key) {
+std::string Setting(const AdminRun& run, const char* key) {
   char value[1024] = {};
-  if (!Admin().settings || Admin().settings->FindFirst_A(key, value, sizeof value) != CFG_OK) return {};
+  if (!run.settings || run.settings->FindFirst_A(key, value, sizeof value) != CFG_OK) return {};
   return value;
 }
 
-void WriteRecord(char kind, const std::string& name, const std::string& folderField) {
+void WriteRecord(platform::TextFile& index, char kind, const std::string& name,
+                 const std::string& folderField) {
   std::string record;
   record += kind;
   record += '-';
@@ -39,74 +37,71 @@ void WriteRecord(char kind, const std::string& name, const std::string& folderFi
   record += '\0';
   record += folderField;
   record += '\n';
-  indexFile->Write(record);
+  index.Write(record);
 }
 
-void ReportFault(int line, const char* function) {
-  AdminMessage(kIndexSource, line, "Exception caught in function %s()", function);
+void ReportFault(const AdminRun& run, int line, const char* function) {
+  AdminMessage(run, kIndexSource, line, "Exception caught in function %s()", function);
   platform::out::Printf("Application terminating with errors\n");
 }
 
 // Writes the index of the library to the open file. 0; 1 without an installation root.
-int WriteIndex() {
-  LogFile* log = Admin().log;
+int WriteIndex(AdminRun& run, platform::TextFile& index) {
+  LogFile* log = run.log.get();
   if (log) log->LogInfo(__LINE__, kIndexSource, __LINE__, "%s version %d.%d.%d started", kIndexProgram, 0, 1, 1);
   char root[1024];
   if (GetRootInstallPath(root, sizeof root) != 0) {
     platform::out::Printf("Application terminated with errors\n");
-    AdminMessage(kIndexSource, __LINE__, "Error getting root install path");
+    AdminMessage(run, kIndexSource, __LINE__, "Error getting root install path");
     return 1;
   }
   const std::string mediaRoot =
-      MediaRootFolder(root, Setting("MediaFolder").c_str(), Setting("MediaRoot").c_str());
+      MediaRootFolder(root, Setting(run, "MediaFolder").c_str(), Setting(run, "MediaRoot").c_str());
   SendToBrowser("      <ul>");
-  GetDirectoryListing(mediaRoot.c_str());
+  GetDirectoryListing(run, index, mediaRoot.c_str());
   SendToBrowser("      </ul>");
   return 0;
 }
 
 }  // namespace
 
-int BuildSearchIndex() {
+int BuildSearchIndex(AdminRun& run) {
   try {
-    DisplayStart("Build Search Index");
+    DisplayStart(run, "Build Search Index");
     // The records go to a file of their own that replaces the index only when the walk is
     // complete: the search program never reads a half-built index, and a run that stops early
     // leaves the previous one in place.
     thumbnail::TemporaryFile building(kIndexFileName);
     platform::TextFile file;
     if (!file.Open(building.Path(), "wb")) {
-      AdminMessage(kIndexSource, __LINE__,
-                   "Application terminted due to inability to open output file '%s'.", kIndexFileName);
+      AdminMessage(run, kIndexSource, __LINE__,
+                   "Application terminted due to inability to open output file '%s'.",
+                   kIndexFileName);
       platform::out::Flush();
       std::exit(-1);
     }
-    indexFile = &file;
-    struct Forget {
-      ~Forget() { indexFile = nullptr; }
-    } forget;
-    if (WriteIndex() != 0) return 1;
+    if (WriteIndex(run, file) != 0) return 1;
     file.Close();
     if (!building.Commit()) {
-      AdminMessage(kIndexSource, __LINE__, "Unable to replace '%s' with the index just written",
-                   kIndexFileName);
+      AdminMessage(run, kIndexSource, __LINE__,
+                   "Unable to replace '%s' with the index just written", kIndexFileName);
       platform::out::Printf("Application terminated with errors\n");
       return 1;
     }
-    if (LogFile* log = Admin().log)
+    if (LogFile* log = run.log.get())
       log->LogInfo(__LINE__, kIndexSource, __LINE__, "%s execution completed", kIndexProgram);
   } catch (...) {
-    ReportFault(__LINE__, "main");
+    ReportFault(run, __LINE__, "main");
   }
   return 0;
 }
 
-int GetDirectoryListing(const char* folder) {
+int GetDirectoryListing(AdminRun& run, platform::TextFile& index, const char* folder) {
   try {
-    if (!folder || !indexFile) return 0;
+    if (!folder) return 0;
     const std::string path(folder);
     std::string folderField(path);
-    StripRootFolder(folderField.data());
+    StripRootFolder(run, folderField.data());
     folderField.resize(std::strlen(folderField.c_str()));
 
     std::vector<platform::DirEntry> entries;
@@ -116,34 +111,34 @@ int GetDirectoryListing(const char* folder) {
       // thumbnail folders.
       if (ReservedFile(entry.name.c_str()) == 1) continue;
       if (!(entry.attributes & platform::kAttrDirectory)) {
-        WriteRecord('M', entry.name, folderField);
+        WriteRecord(index, 'M', entry.name, folderField);
         continue;
       }
       if (entry.name == "." || entry.name == "..") continue;
-      WriteRecord('F', entry.name, folderField);
+      WriteRecord(index, 'F', entry.name, folderField);
       const std::string subfolder = path + '\\' + entry.name;
       SendToBrowser("        <li>%s", HtmlEscape(subfolder).c_str());
-      GetDirectoryListing(subfolder.c_str());
+      GetDirectoryListing(run, index, subfolder.c_str());
     }
   } catch (...) {
-    ReportFault(__LINE__, "GetDirectoryListing");
+    ReportFault(run, __LINE__, "GetDirectoryListing");
   }
   return 0;
 }
 
-char* StripRootFolder(char* path) {
+char* StripRootFolder(const AdminRun& run, char* path) {
   try {
     if (!path) return path;
     char root[1024] = {};
     GetRootInstallPath(root, sizeof root);
-    std::string prefix = std::string(root) + '\\' + Setting("MediaFolder");
+    std::string prefix = std::string(root) + '\\' + Setting(run, "MediaFolder");
     // A path without a drive is compared with the prefix without its drive ("C:").
     if (!std::strchr(path, ':') && prefix.size() >= 2 && prefix[1] == ':') prefix.erase(0, 2);
     if (strncasecmp(path, prefix.c_str(), prefix.size()) == 0) {
       std::memmove(path, path + prefix.size(), std::strlen(path + prefix.size()) + 1);
     }
   } catch (...) {
-    ReportFault(__LINE__, "StripRootFolder");
+    ReportFault(run, __LINE__, "StripRootFolder");
   }
   return path;
 }

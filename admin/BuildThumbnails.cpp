@@ -19,24 +19,21 @@ namespace {
 
 constexpr const char* kThumbnailsSource = "BuildThumbnails";
 
-// The image types of the settings, upper-cased, for the whole run.
-ConfigEntry* imageTypes = nullptr;
-
 std::string UpperCase(std::string name) {
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
 }
 
 // The jobs of a folder's images, in listing order.
-std::vector<ThumbnailJob> ImageJobs(const std::string& folder, int width, int height,
-                                    std::vector<std::string>& shownNames) {
+std::vector<ThumbnailJob> ImageJobs(const AdminRun& run, const std::string& folder, int width,
+                                    int height, std::vector<std::string>& shownNames) {
   std::vector<ThumbnailJob> jobs;
   std::vector<platform::DirEntry> entries;
   if (!ListFolderEntries(folder, entries)) return jobs;
   for (const platform::DirEntry& entry : entries) {
     if (entry.attributes & (platform::kAttrHidden | platform::kAttrDirectory)) continue;
     std::string normalized = NormalizedName(entry.name);
-    if (IsImageFile(imageTypes, normalized.c_str()) != 1) continue;
+    if (IsImageFile(run.imageTypes, normalized.c_str()) != 1) continue;
     ThumbnailJob job;
     job.imageName = entry.name;
     char thumbName[1024];
@@ -53,9 +50,9 @@ std::vector<ThumbnailJob> ImageJobs(const std::string& folder, int width, int he
 }
 
 // Every image of the folder, each line shown as its outcome is known.
-void FolderImages(const std::string& folder, int width, int height) {
+void FolderImages(const AdminRun& run, const std::string& folder, int width, int height) {
   std::vector<std::string> shownNames;
-  ThumbnailJobs jobs(folder, ImageJobs(folder, width, height, shownNames),
+  ThumbnailJobs jobs(folder, ImageJobs(run, folder, width, height, shownNames),
                      ThumbnailJobs::DefaultHelpers());
   const std::string shownFolder = HtmlEscape(folder);
   for (std::size_t i = 0; i < jobs.Count(); ++i) {
@@ -64,7 +61,7 @@ void FolderImages(const std::string& folder, int width, int height) {
     platform::out::Flush();
     const ThumbnailJob& job = jobs.Wait(i);
     if (job.result == 0) {
-      if (LogFile* log = Admin().log)
+      if (LogFile* log = run.log.get())
         log->LogPrintf("Created thumb nail '%s%c%s' with a resolution of %dx%d",
                              folder.c_str(), '\\', job.thumbName.c_str(), job.width, job.height);
     } else {
@@ -76,9 +73,9 @@ void FolderImages(const std::string& folder, int width, int height) {
 
 }  // namespace
 
-int BuildThumbnailsAsk() {
+int BuildThumbnailsAsk(AdminRun& run) {
   try {
-    DisplayStart("Build Thumbnails");
+    DisplayStart(run, "Build Thumbnails");
     SendToBrowser("      <br>\n");
     SendToBrowser("      <p>Thumbnails need building only after images of the library were edited, "
                   "rotated or added, or after the thumbnail resolution was changed in the page "
@@ -100,51 +97,53 @@ int BuildThumbnailsAsk() {
     SendToBrowser("      <a href=\"%s\">Back</a></p></form>", kConfigProgram);
     SendToBrowser("      <br>");
   } catch (...) {
-    AdminMessage(kThumbnailsSource, __LINE__, "Exception caught in function BuildThumbnailsAsk()");
+    AdminMessage(run, kThumbnailsSource, __LINE__,
+                 "Exception caught in function BuildThumbnailsAsk()");
     platform::out::Printf("Application terminating with errors\n");
   }
   return 0;
 }
 
-int BuildThumbnails() {
+int BuildThumbnails(AdminRun& run) {
   try {
-    DisplayStart("Build Thumbnails");
+    DisplayStart(run, "Build Thumbnails");
     char root[1024];
     if (GetRootInstallPath(root, sizeof root) != 0) {
-      AdminMessage(kThumbnailsSource, __LINE__, "Unable to get root install path.");
+      AdminMessage(run, kThumbnailsSource, __LINE__, "Unable to get root install path.");
       return 1;
     }
     char mediaFolder[1024];
     char mediaRoot[1024];
     for (auto [key, value] : {std::pair{"MediaFolder", mediaFolder}, std::pair{"MediaRoot", mediaRoot}}) {
-      if (!Admin().settings || Admin().settings->FindFirst_A(key, value, 1024) != CFG_OK) {
-        AdminMessage(kThumbnailsSource, __LINE__, "Error in config file '%s', '%s' not found",
+      if (!run.settings || run.settings->FindFirst_A(key, value, 1024) != CFG_OK) {
+        AdminMessage(run, kThumbnailsSource, __LINE__, "Error in config file '%s', '%s' not found",
                      "Mervane.cfg", key);
         return 1;
       }
     }
-    const GalleryGeometry geometry = ReadGalleryGeometry(Admin().settings);
+    const GalleryGeometry geometry = ReadGalleryGeometry(run.settings);
     const int width = geometry.width;
     const int height = geometry.height;
-    if (imageTypes) Admin().settings->DestroyEnteries(imageTypes);
-    imageTypes = Admin().settings->LoadEnteries("Image", CFG_CASE_UPPER);
+    if (run.imageTypes) run.settings->DestroyEnteries(run.imageTypes);
+    run.imageTypes = run.settings->LoadEnteries("Image", CFG_CASE_UPPER);
 
     SendToBrowser("      <ul>");
-    GetDirectoryListing(MediaRootFolder(root, mediaFolder, mediaRoot).c_str(), width, height);
+    GetDirectoryListing(run, MediaRootFolder(root, mediaFolder, mediaRoot).c_str(), width, height);
     SendToBrowser("      </ul>");
   } catch (...) {
-    AdminMessage(kThumbnailsSource, __LINE__, "Exception trapped in function BuildThumbnails()");
+    AdminMessage(run, kThumbnailsSource, __LINE__,
+                 "Exception trapped in function BuildThumbnails()");
   }
   return 0;
 }
 
-int GetDirectoryListing(const char* folder, int width, int height) {
+int GetDirectoryListing(AdminRun& run, const char* folder, int width, int height) {
   try {
     if (!folder) return 0;
     const std::string path(folder);
     SendToBrowser("        <li><b>%s</b>", HtmlEscape(path).c_str());
     SendToBrowser("        <ul>");
-    FolderImages(path, width, height);
+    FolderImages(run, path, width, height);
 
     std::vector<platform::DirEntry> entries;
     if (!ListFolderEntries(path, entries)) return 0;
@@ -157,10 +156,11 @@ int GetDirectoryListing(const char* folder, int width, int height) {
       const std::string name = UpperCase(entry.name);
       if (name == "." || name == ".." || name == "THUMBNAIL") continue;
       SendToBrowser("        </ul>");
-      GetDirectoryListing((path + '\\' + name).c_str(), width, height);
+      GetDirectoryListing(run, (path + '\\' + name).c_str(), width, height);
     }
   } catch (...) {
-    AdminMessage(kThumbnailsSource, __LINE__, "Exception caught in function GetDirectoryListing()");
+    AdminMessage(run, kThumbnailsSource, __LINE__,
+                 "Exception caught in function GetDirectoryListing()");
     platform::out::Printf("Application terminating with errors\n");
   }
   return 0;

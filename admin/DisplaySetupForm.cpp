@@ -16,37 +16,39 @@ namespace {
 constexpr const char* kNoImageFile = "No Image File";
 
 // The first value of a key in the current settings, empty when absent.
-std::string Setting(const char* key) {
+std::string Setting(AdminRun& run, const char* key) {
   char value[1024] = {};
-  if (Admin().settings) Admin().settings->FindFirst_A(key, value, sizeof value);
+  if (run.settings) run.settings->FindFirst_A(key, value, sizeof value);
   return value;
 }
 
-std::string Escaped(const char* key) { return HtmlEscape(Setting(key)); }
+std::string Escaped(AdminRun& run, const char* key) { return HtmlEscape(Setting(run, key)); }
 
-void WriteHomeLink() {
+void WriteHomeLink(AdminRun& run) {
   SendToBrowser("        <p align=\"left\"><b><font size=\"5\">Home Page Link:</font></b></p>");
-  SendToBrowser("        <p>Home Link Page:&nbsp; <input type=\"text\" name=\"%s\" size=\"20\" "
-                "value=\"%s\">&nbsp;",
-                "HomeFolder", Escaped("HomeFolder").c_str());
+  SendToBrowser(
+      "        <p>Home Link Page:&nbsp; <input type=\"text\" name=\"%s\" size=\"20\" "
+      "value=\"%s\">&nbsp;",
+      "HomeFolder", Escaped(run, "HomeFolder").c_str());
   SendToBrowser("        <hr>\n");
 }
 
 // The name after the last slash of the current background; empty when it holds no slash.
-std::string CurrentBackgroundName() {
-  std::string background = Setting("BackgroundImage");
+std::string CurrentBackgroundName(AdminRun& run) {
+  std::string background = Setting(run, "BackgroundImage");
   ForwardSlash(background.data());
   const std::size_t slash = background.rfind('/');
   return slash == std::string::npos ? std::string() : background.substr(slash + 1);
 }
 
-void WriteBackgroundOptions(const std::string& folder) {
-  const std::string current = CurrentBackgroundName();
+void WriteBackgroundOptions(AdminRun& run, const std::string& folder) {
+  const std::string current = CurrentBackgroundName(run);
   bool selected = false;
   if (!current.empty()) {
     char name[1024];
-    for (DirHandle search = GetImageFile(kImageSearchStart, name, sizeof name, folder.c_str());
-         search != kImageSearchEnd; search = GetImageFile(search, name, sizeof name, nullptr)) {
+    for (DirHandle search = GetImageFile(run, kImageSearchStart, name, sizeof name, folder.c_str());
+         search != kImageSearchEnd;
+         search = GetImageFile(run, search, name, sizeof name, nullptr)) {
       const bool chosen = strcasecmp(name, current.c_str()) == 0;
       selected |= chosen;
       SendToBrowser(chosen ? "          <option selected>%s</option>" : "          <option>%s</option>",
@@ -58,16 +60,17 @@ void WriteBackgroundOptions(const std::string& folder) {
   SendToBrowser("        </select></p>");
 }
 
-void WriteOmit() {
+void WriteOmit(AdminRun& run) {
   SendToBrowser("        <hr>\n");
   SendToBrowser("        <p><b><font size=\"5\">Files and Folders to display and not display:</font></b></p>");
-  SendToBrowser("        <p>Don't show files or folders that contain the text:&nbsp; <input "
-                "type=\"text\" name=\"%s\" size=\"20\" value=\"%s\">",
-                "Omit", Escaped("Omit").c_str());
+  SendToBrowser(
+      "        <p>Don't show files or folders that contain the text:&nbsp; <input "
+      "type=\"text\" name=\"%s\" size=\"20\" value=\"%s\">",
+      "Omit", Escaped(run, "Omit").c_str());
   SendToBrowser("        <br>\n");
 }
 
-void WriteFileTypes() {
+void WriteFileTypes(AdminRun& run) {
   using platform::out::Printf;
   Printf("        <table border=\"0\" width=\"100%%\">\n");
   SendToBrowser("          <tr>\n");
@@ -81,7 +84,7 @@ void WriteFileTypes() {
   SendToBrowser("              <select size=\"5\" name=\"%s\" multiple>", "FileType");
   // Every listed type is preselected: deselecting one removes it at the next save.
   char type[1024] = {};
-  Config* settings = Admin().settings;
+  Config* settings = run.settings;
   for (int rc = settings ? settings->FindFirst_A("FileType", type, sizeof type) : CFG_NOT_FOUND;
        rc == CFG_OK; rc = settings->FindNext_A("FileType", type, sizeof type)) {
     SendToBrowser("                <option selected>%s</option>", HtmlEscape(type).c_str());
@@ -97,18 +100,18 @@ void WriteFileTypes() {
 
 const char* CheckedWhen(bool on) { return on ? "checked" : ""; }
 
-void WriteExtensionAndDownload() {
+void WriteExtensionAndDownload(AdminRun& run) {
   // The question is whether to show the extension, the setting whether to strip it: Yes posts "no".
-  const bool strip = strcasecmp(Setting("StripExtension").c_str(), "yes") == 0;
+  const bool strip = strcasecmp(Setting(run, "StripExtension").c_str(), "yes") == 0;
   SendToBrowser("        <p>Show file extension&nbsp;&nbsp; <input type=\"radio\" value=\"%s\" %s "
                 "name=\"%s\">Yes&nbsp;",
                 "no", CheckedWhen(!strip), "StripExtension");
   SendToBrowser("        <input type=\"radio\" name=\"%s\" value=\"%s\" %s>No&nbsp;", "StripExtension",
                 "yes", CheckedWhen(strip));
 
-  const bool download = strcasecmp(Setting("EnableDownload").c_str(), "yes") == 0;
+  const bool download = strcasecmp(Setting(run, "EnableDownload").c_str(), "yes") == 0;
   char icon[1024] = {};
-  if (!GetIconFileName(Admin().page, "IconDownload", icon, sizeof icon)) icon[0] = '\0';
+  if (!GetIconFileName(run, "IconDownload", icon, sizeof icon)) icon[0] = '\0';
   SendToBrowser("        <p>Enable download button&nbsp;(");
   SendToBrowser("        <img border=\"0\" src=\"%s\"> &nbsp;", HtmlEscape(icon).c_str());
   SendToBrowser("        <input type=\"radio\" value=\"%s\" %s name=\"%s\">Yes&nbsp;", "yes",
@@ -118,8 +121,8 @@ void WriteExtensionAndDownload() {
 }
 
 // True when the settings list the extension among their Image values (case ignored).
-bool ImageTypeSelected(const char* extension) {
-  Config* settings = Admin().settings;
+bool ImageTypeSelected(AdminRun& run, const char* extension) {
+  Config* settings = run.settings;
   if (!settings) return false;
   char value[64] = {};
   for (int rc = settings->FindFirst_A("Image", value, sizeof value); rc == CFG_OK;
@@ -136,7 +139,7 @@ std::string QuotedValue(const char* entry) {
   return close ? std::string(open + 1, close) : std::string();
 }
 
-void WriteImageTypes() {
+void WriteImageTypes(AdminRun& run) {
   using platform::out::Printf;
   SendToBrowser("        <hr>\n");
   SendToBrowser("        <p><b><font size=\"5\">Images:</font></b></p>");
@@ -156,8 +159,9 @@ void WriteImageTypes() {
          rc = images->Next(&record, sizeof record, &copied)) {
       record.entry[sizeof record.entry - 1] = '\0';
       const std::string extension = QuotedValue(record.entry);
-      SendToBrowser(ImageTypeSelected(extension.c_str()) ? "                <option selected>%s</option>"
-                                                         : "                <option>%s</option>",
+      SendToBrowser(ImageTypeSelected(run, extension.c_str())
+                        ? "                <option selected>%s</option>"
+                        : "                <option>%s</option>",
                     HtmlEscape(extension).c_str());
     }
   }
@@ -168,25 +172,29 @@ void WriteImageTypes() {
   SendToBrowser("        <br>\n");
 }
 
-void WriteThumbnailFields() {
+void WriteThumbnailFields(AdminRun& run) {
   using platform::out::Printf;
   SendToBrowser("        <p><b>Thumbnail Setup:</b></p>");
   Printf("        <table border=\"0\" width=\"100%%\">\n");
   SendToBrowser("          <tr>");
-  Printf("            <td width=\"50%%\"><b>Rows per page:&nbsp;&nbsp;<input type=\"text\" "
-         "name=\"%s\" size=\"6\" value=\"%s\"></b></td>",
-         "ThumbnailRows", Escaped("ThumbnailRows").c_str());
-  Printf("            <td width=\"50%%\"><b>Columns per page:&nbsp;&nbsp;&nbsp;<input "
-         "type=\"text\" name=\"%s\" size=\"6\" value=\"%s\"></b></td>",
-         "ThumbnailColumns", Escaped("ThumbnailColumns").c_str());
+  Printf(
+      "            <td width=\"50%%\"><b>Rows per page:&nbsp;&nbsp;<input type=\"text\" "
+      "name=\"%s\" size=\"6\" value=\"%s\"></b></td>",
+      "ThumbnailRows", Escaped(run, "ThumbnailRows").c_str());
+  Printf(
+      "            <td width=\"50%%\"><b>Columns per page:&nbsp;&nbsp;&nbsp;<input "
+      "type=\"text\" name=\"%s\" size=\"6\" value=\"%s\"></b></td>",
+      "ThumbnailColumns", Escaped(run, "ThumbnailColumns").c_str());
   SendToBrowser("          </tr>");
   SendToBrowser("          <tr>");
-  Printf("            <td width=\"50%%\"><b>Horizontal Resolution: &nbsp;&nbsp;<input "
-         "type=\"text\" name=\"%s\" size=\"6\" value=\"%s\"></b></td>\n",
-         "ThumbnailWidth", Escaped("ThumbnailWidth").c_str());
-  Printf("            <td witdh=\"50%%\"><b>Vertical Resolution:&nbsp;&nbsp;<input type=\"text\" "
-         "name=\"%s\" size=\"6\" value=\"%s\"></b></td>\n",
-         "ThumbnailHeight", Escaped("ThumbnailHeight").c_str());
+  Printf(
+      "            <td width=\"50%%\"><b>Horizontal Resolution: &nbsp;&nbsp;<input "
+      "type=\"text\" name=\"%s\" size=\"6\" value=\"%s\"></b></td>\n",
+      "ThumbnailWidth", Escaped(run, "ThumbnailWidth").c_str());
+  Printf(
+      "            <td witdh=\"50%%\"><b>Vertical Resolution:&nbsp;&nbsp;<input type=\"text\" "
+      "name=\"%s\" size=\"6\" value=\"%s\"></b></td>\n",
+      "ThumbnailHeight", Escaped(run, "ThumbnailHeight").c_str());
   SendToBrowser("          </tr>");
   SendToBrowser("        </table>");
   SendToBrowser("        <br>\n");
@@ -218,7 +226,7 @@ void WriteButtons() {
 }
 
 // The image entry of the working copy whose text is exactly "Image = \"<extension>\"".
-bool SupportedImageExtension(const char* extension) {
+bool SupportedImageExtension(AdminRun& run, const char* extension) {
   LinkList* images = DisplayWorkingCopy().Images.get();
   if (!images) return false;
   const std::string entry = std::string("Image = \"") + extension + "\"";
@@ -227,23 +235,24 @@ bool SupportedImageExtension(const char* extension) {
   const int rc = images->Find(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1), &record,
                               &length, 0);
   if (rc != LL_OK) {
-    if (Admin().log) Admin().log->LogPrintf("  !!!file '%s' is not an image file, rc = %d", extension, rc);
+    if (run.log) run.log->LogPrintf("  !!!file '%s' is not an image file, rc = %d", extension, rc);
     return false;
   }
   return true;
 }
 
-bool OfferedBackground(const platform::DirEntry& entry) {
+bool OfferedBackground(AdminRun& run, const platform::DirEntry& entry) {
   if (entry.attributes & platform::kAttrHidden) return false;
   if (ReservedFile(entry.name.c_str()) == 1) return false;
   const std::size_t dot = entry.name.find('.');
   if (dot == std::string::npos) return false;
-  return SupportedImageExtension(entry.name.c_str() + dot);
+  return SupportedImageExtension(run, entry.name.c_str() + dot);
 }
 
 }  // namespace
 
-DirHandle GetImageFile(DirHandle handle, char* output, int size, const char* folder) {
+DirHandle GetImageFile(AdminRun& run, DirHandle handle, char* output, int size,
+                       const char* folder) {
   try {
     if (!output || size <= 0) return kImageSearchEnd;
     output[0] = '\0';
@@ -259,7 +268,7 @@ DirHandle GetImageFile(DirHandle handle, char* output, int size, const char* fol
       found = dirFindNext(handle, &entry) == 0;
     }
     for (; found; found = dirFindNext(handle, &entry) == 0) {
-      if (OfferedBackground(entry)) {
+      if (OfferedBackground(run, entry)) {
         CopyToBuffer(output, size, entry.name);
         return handle;
       }
@@ -267,36 +276,37 @@ DirHandle GetImageFile(DirHandle handle, char* output, int size, const char* fol
     dirFindClose(handle);
     return kImageSearchEnd;
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__, "Except error caught in function GetImageFile()");
+    AdminMessage(run, kConfigSource, __LINE__, "Except error caught in function GetImageFile(run)");
     return handle;
   }
 }
 
-int PageDisplaySetup() {
+int PageDisplaySetup(AdminRun& run) {
   try {
-    DisplayStart("Page Display Setup");
+    DisplayStart(run, "Page Display Setup");
     DisplayPageSetDefaults(0);
     SendToBrowser("      <form method=\"POST\" action=\"%s%s%s\">", kConfigProgram, kPageArgument,
                   "DISPLAY_SETUP_UPDATE");
-    WriteHomeLink();
+    WriteHomeLink(run);
     SendToBrowser("        <p align=\"left\"><b><font size=\"5\">Background Image:</font></b></p>");
     SendToBrowser("        <p align=\"left\">Select default background image:&nbsp;&nbsp;");
     SendToBrowser("        <select size=\"1\" name=\"%s\">", "BackgroundImage");
     char root[1024] = {};
     if (GetRootInstallPath(root, sizeof root) != 0) {
       platform::out::Printf("Application terminated with errors\n");
-      AdminMessage(kConfigSource, __LINE__, "Error getting root install path");
+      AdminMessage(run, kConfigSource, __LINE__, "Error getting root install path");
       return 1;
     }
-    WriteBackgroundOptions(std::string(root) + "\\" + Setting("MediaFolder") + "\\NA\\backgrounds");
-    WriteOmit();
-    WriteFileTypes();
-    WriteExtensionAndDownload();
-    WriteImageTypes();
-    WriteThumbnailFields();
+    WriteBackgroundOptions(
+        run, std::string(root) + "\\" + Setting(run, "MediaFolder") + "\\NA\\backgrounds");
+    WriteOmit(run);
+    WriteFileTypes(run);
+    WriteExtensionAndDownload(run);
+    WriteImageTypes(run);
+    WriteThumbnailFields(run);
     WriteButtons();
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function PageDisplaySetup()");
+    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function PageDisplaySetup()");
   }
   return 0;
 }

@@ -19,9 +19,9 @@ constexpr std::size_t kEntryLimit = 1023;
 
 // The posted value of a field; empty when absent. A line break would start a line of its own in
 // the settings file, so a value ends at its first one (a form's text field never holds one).
-std::string Posted(const char* name) {
+std::string Posted(AdminRun& run, const char* name) {
   char value[2048];
-  if (AdminArgument(name, value, sizeof value) != 0) return {};
+  if (AdminArgument(run, name, value, sizeof value) != 0) return {};
   std::string text = value;
   const std::size_t lineBreak = text.find_first_of("\r\n");
   if (lineBreak != std::string::npos) text.resize(lineBreak);
@@ -50,17 +50,17 @@ const PostedText kTrailingTexts[] = {
 #undef WORKING_FIELD
 
 // An empty or absent field keeps the default.
-void TakeTexts(const PostedText* begin, const PostedText* end) {
+void TakeTexts(AdminRun& run, const PostedText* begin, const PostedText* end) {
   for (const PostedText* t = begin; t != end; ++t) {
-    const std::string value = Posted(t->name);
+    const std::string value = Posted(run, t->name);
     if (!value.empty()) SetDisplayField(t->field(DisplayWorkingCopy()), t->size, value.c_str());
   }
 }
 
-void TakeBackground() {
-  const std::string value = Posted("BackgroundImage");
+void TakeBackground(AdminRun& run) {
+  const std::string value = Posted(run, "BackgroundImage");
   if (value.empty()) {
-    if (Admin().log) Admin().log->LogPrintf("No new background image specified");
+    if (run.log) run.log->LogPrintf("No new background image specified");
     return;
   }
   char background[1024];
@@ -72,8 +72,8 @@ void TakeBackground() {
 
 // The decimal value of a posted number (a leading sign allowed, other text 0); stored as the
 // working copy keeps it, so a negative number stays negative when read back as an int.
-void TakeNumber(const char* name, std::uint32_t& field) {
-  const std::string value = Posted(name);
+void TakeNumber(AdminRun& run, const char* name, std::uint32_t& field) {
+  const std::string value = Posted(run, name);
   if (!value.empty()) field = static_cast<std::uint32_t>(std::atoi(value.c_str()));
 }
 
@@ -83,13 +83,13 @@ std::string EntryText(const char* key, const std::string& value) {
   return std::string(key) + " = \"" + value.substr(0, room) + "\"";
 }
 
-void SelectPostedImageTypes() {
-  const char* argument = Admin().argument ? Admin().argument : std::getenv("QUERY_STRING");
+void SelectPostedImageTypes(AdminRun& run) {
+  const char* argument = run.arguments.text;
   DebugPrintf(kImageDebugLog, "args = '%s'", argument ? argument : "");
   DebugPrintf(kImageDebugLog, "Finding image settings:");
   LinkList* images = DisplayWorkingCopy().Images.get();
   if (!images) return;
-  for (const std::string& type : AdminArgumentValues("Image")) {
+  for (const std::string& type : AdminArgumentValues(run, "Image")) {
     const std::string entry = EntryText("Image", type);
     ImageTypeRecord record;
     std::uint32_t length = sizeof record;
@@ -106,14 +106,14 @@ void SelectPostedImageTypes() {
   DumpImageList();
 }
 
-void TakeFileTypes() {
+void TakeFileTypes(AdminRun& run) {
   DisplaySettings& s = DisplayWorkingCopy();
   s.FileTypes = std::make_unique<LinkList>();
-  for (const std::string& type : AdminArgumentValues("FileType")) {
+  for (const std::string& type : AdminArgumentValues(run, "FileType")) {
     const std::string entry = EntryText("FileType", type);
     s.FileTypes->AddAfter(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1));
   }
-  const std::string additional = Posted("AddAdditionalFileType");
+  const std::string additional = Posted(run, "AddAdditionalFileType");
   if (additional.empty()) return;
   const std::string entry = EntryText("FileType", additional);
   std::uint32_t length = 0;
@@ -124,7 +124,7 @@ void TakeFileTypes() {
 }
 
 // Writes the refusal page when a number is out of range. True when the numbers are accepted.
-bool ThumbnailNumbersAccepted() {
+bool ThumbnailNumbersAccepted(AdminRun& run) {
   const DisplaySettings& s = DisplayWorkingCopy();
   struct Rule {
     bool ok;
@@ -143,7 +143,7 @@ bool ThumbnailNumbersAccepted() {
   bool accepted = true;
   for (const Rule& r : rules) accepted &= r.ok;
   if (accepted) return true;
-  DisplayStart("Page Display Setup - ERROR");
+  DisplayStart(run, "Page Display Setup - ERROR");
   for (const Rule& r : rules) {
     if (!r.ok) platform::out::Printf("%s", r.message);
   }
@@ -154,44 +154,46 @@ bool ThumbnailNumbersAccepted() {
 
 }  // namespace
 
-int ValidateDisplaySetup() {
+int ValidateDisplaySetup(AdminRun& run) {
   try {
     DisplaySettings& s = DisplayWorkingCopy();
-    TakeTexts(std::begin(kLeadingTexts), std::end(kLeadingTexts));
-    TakeBackground();
-    TakeTexts(std::begin(kTrailingTexts), std::end(kTrailingTexts));
-    TakeNumber("ThumbnailHeight", s.ThumbnailHeight);
-    TakeNumber("ThumbnailWidth", s.ThumbnailWidth);
-    TakeNumber("ThumbnailRows", s.ThumbnailRows);
-    TakeNumber("ThumbnailColumns", s.ThumbnailColumns);
-    SelectPostedImageTypes();
-    TakeFileTypes();
-    return ThumbnailNumbersAccepted() ? 0 : 1;
+    TakeTexts(run, std::begin(kLeadingTexts), std::end(kLeadingTexts));
+    TakeBackground(run);
+    TakeTexts(run, std::begin(kTrailingTexts), std::end(kTrailingTexts));
+    TakeNumber(run, "ThumbnailHeight", s.ThumbnailHeight);
+    TakeNumber(run, "ThumbnailWidth", s.ThumbnailWidth);
+    TakeNumber(run, "ThumbnailRows", s.ThumbnailRows);
+    TakeNumber(run, "ThumbnailColumns", s.ThumbnailColumns);
+    SelectPostedImageTypes(run);
+    TakeFileTypes(run);
+    return ThumbnailNumbersAccepted(run) ? 0 : 1;
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function ValidateDisplaySetup()");
+    AdminMessage(run, kConfigSource, __LINE__,
+                 "Exception trapped in function ValidateDisplaySetup()");
     return 1;
   }
 }
 
-int DisplaySetupUpdate() {
+int DisplaySetupUpdate(AdminRun& run) {
   try {
     DisplayPageSetDefaults(0);
-    if (ValidateDisplaySetup() != 0) return 0;
+    if (ValidateDisplaySetup(run) != 0) return 0;
     WriteConfigFile(0);
-    if (Admin().log) Admin().log->LogPrintf("Configuration settings updated.");
+    if (run.log) run.log->LogPrintf("Configuration settings updated.");
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function DisplaySetupUpdate()");
+    AdminMessage(run, kConfigSource, __LINE__,
+                 "Exception trapped in function DisplaySetupUpdate()");
   }
   return 0;
 }
 
-int DisplayPageREstoreDefaultSettings() {
+int DisplayPageREstoreDefaultSettings(AdminRun& run) {
   try {
     DisplayPageSetDefaults(1);
     WriteConfigFile(1);
-    if (Admin().log) Admin().log->LogPrintf("Configuration reset back to default settings.");
+    if (run.log) run.log->LogPrintf("Configuration reset back to default settings.");
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__,
+    AdminMessage(run, kConfigSource, __LINE__,
                  "Exception trapped in function DisplayPageREstoreDefaultSettings()");
   }
   return 0;
@@ -215,9 +217,9 @@ void DumpImageList() {
   DebugPrintf(kImageDebugLog, "--------------------");
 }
 
-void DisplayConfigWritten(int reset) {
+void DisplayConfigWritten(AdminRun& run, int reset) {
   const DisplaySettings& s = DisplayWorkingCopy();
-  DisplayStart(reset ? "Page Display Setup - Reset Defaults" : "Page Display Setup");
+  DisplayStart(run, reset ? "Page Display Setup - Reset Defaults" : "Page Display Setup");
   SendToBrowser("<p>Configuration successfully updated.</p>");
   SendToBrowser("%s", "");
   SendToBrowser("<hr>");
@@ -226,7 +228,7 @@ void DisplayConfigWritten(int reset) {
     SendToBrowser("be able to display images. If you wish to re-enable images go back to 'Page "
                   "Display Setup'");
     SendToBrowser("and select the Image Types to display.</p><br>");
-    if (Admin().log) Admin().log->LogPrintf("No image types were selected, images won't be displayed");
+    if (run.log) run.log->LogPrintf("No image types were selected, images won't be displayed");
   }
   if (s.FileTypesWritten == 0) {
     SendToBrowser("<p>Please be aware that no non-image types are selected. This means that you "
@@ -234,8 +236,8 @@ void DisplayConfigWritten(int reset) {
     SendToBrowser("be able to display non-image links such as music and video files. If you wish "
                   "to re-enable non-image links go back to the 'Page Display Setup'");
     SendToBrowser("and enter in the file types to display in the File Types To Display section.</p><br>");
-    if (Admin().log) {
-      Admin().log->LogPrintf(
+    if (run.log) {
+      run.log->LogPrintf(
           "No non-image types were selected, non-images (ie: music and video) won't be displayed");
     }
   }

@@ -17,51 +17,52 @@ bool PlainDocumentName(const char* name) {
 
 // Writes the page start and copies the document; a document that is missing, or whose path cannot
 // be formed, leaves the page with its title alone.
-void ShowDocument(const char* title, const char* helpFile) {
+void ShowDocument(AdminRun& run, const char* title, const char* helpFile) {
   char path[1024];
   const bool formed = PlainDocumentName(helpFile) && GetHelpPath(helpFile, path, sizeof path) == 0;
-  DisplayStart(title);
+  DisplayStart(run, title);
   if (formed) FileToStdio(path);
 }
 
 }  // namespace
 
-int MainPageHelp() {
+int MainPageHelp(AdminRun& run) {
   try {
-    ShowDocument("Main Page Help", "MervaneConfigMain.hlp");
+    ShowDocument(run, "Main Page Help", "MervaneConfigMain.hlp");
   } catch (...) {
-    AdminMessage(kHelpSource, __LINE__, "Exception trapped in function MainPageHelp()");
+    AdminMessage(run, kHelpSource, __LINE__, "Exception trapped in function MainPageHelp()");
   }
   return 0;
 }
 
-int PageDisplaySetupHelp() {
+int PageDisplaySetupHelp(AdminRun& run) {
   try {
-    ShowDocument("Page Display Setup Help", "MervaneConfigPageDisplaySetup.hlp");
+    ShowDocument(run, "Page Display Setup Help", "MervaneConfigPageDisplaySetup.hlp");
   } catch (...) {
-    AdminMessage(kHelpSource, __LINE__, "Exception trapped in function PageDisplaySetupHelp");
+    AdminMessage(run, kHelpSource, __LINE__, "Exception trapped in function PageDisplaySetupHelp");
   }
   return 0;
 }
 
-int UserAccountManagerHelp() {
+int UserAccountManagerHelp(AdminRun& run) {
   try {
-    ShowDocument("User Account Manager", "MervaneConfigUserAccountManager.hlp");
+    ShowDocument(run, "User Account Manager", "MervaneConfigUserAccountManager.hlp");
   } catch (...) {
-    AdminMessage(kHelpSource, __LINE__, "Exception trapped in function UserAccountManagerHelp()");
+    AdminMessage(run, kHelpSource, __LINE__,
+                 "Exception trapped in function UserAccountManagerHelp()");
   }
   return 0;
 }
 
-int DisplayHelpPage(const char* helpFile) {
+int DisplayHelpPage(AdminRun& run, const char* helpFile) {
   try {
     if (!PlainDocumentName(helpFile) && helpFile && helpFile[0]) {
-      AdminMessage(kHelpSource, __LINE__, "Help document '%s' refused: not a plain file name",
+      AdminMessage(run, kHelpSource, __LINE__, "Help document '%s' refused: not a plain file name",
                    helpFile);
     }
-    ShowDocument("", helpFile);
+    ShowDocument(run, "", helpFile);
   } catch (...) {
-    AdminMessage(kHelpSource, __LINE__, "Exception trapped in function DisplayHelpPage()");
+    AdminMessage(run, kHelpSource, __LINE__, "Exception trapped in function DisplayHelpPage()");
   }
   return 0;
 }

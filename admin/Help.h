@@ -2,14 +2,16 @@
 // The help pages of the administration program (documents of the installation's help folder,
 // root\MediaFolder\HELP) and its about page. Each writes its page without the end. 0.
 
+struct AdminRun;
+
 // The name under which these pages' reports appear in the log.
 inline constexpr const char* kHelpSource = "Help";
 
-int MainPageHelp();
-int PageDisplaySetupHelp();
-int UserAccountManagerHelp();
+int MainPageHelp(AdminRun& run);
+int PageDisplaySetupHelp(AdminRun& run);
+int UserAccountManagerHelp(AdminRun& run);
 // The named document of the help folder under an empty title. A name that holds a separator or a
 // ".." step is refused (the page then has no text), so the page never reads outside the folder.
-int DisplayHelpPage(const char* helpFile);
+int DisplayHelpPage(AdminRun& run, const char* helpFile);
 // The version, the release date, where to read more, and the credits of the libraries used.
-int DisplayAboutPage();
+int DisplayAboutPage(AdminRun& run);

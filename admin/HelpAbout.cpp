@@ -33,10 +33,10 @@ constexpr const char* kLibraryCredits[] = {
 
 }  // namespace
 
-int DisplayAboutPage() {
+int DisplayAboutPage(AdminRun& run) {
   try {
     using platform::out::Printf;
-    DisplayStart("About Lumarel");
+    DisplayStart(run, "About Lumarel");
     SendToBrowser("<p align=\"center\"><img border=\"0\" src=\"/NA/Icons/Logo-Large.gif\" "
                   "align=\"right\" width=\"300\" height=\"227\"><br>");
     SendToBrowser("</p>");

@@ -28,9 +28,9 @@ const MenuEntry kMenu[] = {
 
 }  // namespace
 
-int DisplayMainPage() {
+int DisplayMainPage(AdminRun& run) {
   try {
-    DisplayStart("Main Page");
+    DisplayStart(run, "Main Page");
     for (const MenuEntry& entry : kMenu) {
       SendToBrowser(entry.format, kConfigProgram, kPageArgument, entry.pageId, kLinkButtonStyle);
       SendToBrowser("      <br>\n");
@@ -39,9 +39,9 @@ int DisplayMainPage() {
                   kPublicAddressPage);
     SendToBrowser("\t\t\t<hr>");
   } catch (...) {
-    AdminMessage(kConfigSource, __LINE__, "Exception trapped in function DisplayMainPage()");
+    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function DisplayMainPage()");
   }
   return 0;
 }
 
-int RestrictAccessSetup() { return 0; }
+int RestrictAccessSetup(AdminRun&) { return 0; }

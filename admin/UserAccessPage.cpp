@@ -37,11 +37,11 @@ void Heading(const char* text) {
   platform::out::Printf("      <p><font size=\"5\"><b>%s</b></font></p>", text);
 }
 
-void ResetPasswordForm() {
+void ResetPasswordForm(AdminRun& run) {
   Heading("Reset Password:");
   FormStart("RESET_PASSWORD");
   platform::out::Printf("%s", "        <p>\n          <b>Select User: </b>\n");
-  DisplayUserList(0);
+  DisplayUserList(run, 0);
   platform::out::Printf(
       "%s",
       "        </p>\n"
@@ -67,11 +67,11 @@ void AddUserForm() {
       "      <hr>\n");
 }
 
-void DeleteUsersForm() {
+void DeleteUsersForm(AdminRun& run) {
   Heading("Delete User(s):");
   FormStart("DELETE_USERS");
   platform::out::Printf("%s", "        <p>\n          <b>Select User(s): </b>\n");
-  DisplayUserList(1);
+  DisplayUserList(run, 1);
   platform::out::Printf("%s",
                         "        </p>\n"
                         "       <input type=\"submit\" value=\"Delete User(s)\" name=\"DeleteUser\">"
@@ -81,21 +81,22 @@ void DeleteUsersForm() {
 
 }  // namespace
 
-int DisplayUserAccess() {
+int DisplayUserAccess(AdminRun& run) {
   try {
-    DisplayStart("User Account Manager");
+    DisplayStart(run, "User Account Manager");
     AuthenticationForm();
-    ResetPasswordForm();
+    ResetPasswordForm(run);
     AddUserForm();
-    DeleteUsersForm();
+    DeleteUsersForm(run);
   } catch (...) {
-    AdminMessage(kUserAccessSource, __LINE__, "Exception trapped in function DisplayUserAccess()");
+    AdminMessage(run, kUserAccessSource, __LINE__,
+                 "Exception trapped in function DisplayUserAccess()");
   }
   platform::out::Flush();
   return 0;
 }
 
-int DisplayUserList(int multiple) {
+int DisplayUserList(AdminRun& run, int multiple) {
   try {
     char entry[1024];
     int adminFlag = 0;
@@ -113,7 +114,8 @@ int DisplayUserList(int multiple) {
     }
     platform::out::Printf("          </select>\n");
   } catch (...) {
-    AdminMessage(kUserAccessSource, __LINE__, "Exception trapped in function DisplayUserList()");
+    AdminMessage(run, kUserAccessSource, __LINE__,
+                 "Exception trapped in function DisplayUserList()");
   }
   return 0;
 }

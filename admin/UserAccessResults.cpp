@@ -25,11 +25,11 @@ std::string Escaped(const char* text) { return HtmlEscape(text ? text : ""); }
 
 }  // namespace
 
-int SetAuthenticationState() {
+int SetAuthenticationState(AdminRun& run) {
   try {
-    DisplayStart("User Account Manager - Set Authentication State");
+    DisplayStart(run, "User Account Manager - Set Authentication State");
     char choice[kFieldSize];
-    AdminArgument("__auth", choice, sizeof choice);
+    AdminArgument(run, "__auth", choice, sizeof choice);
     if (choice[0] == '\0') {
       SendToBrowser("<p><b>Error on page</b></p>");
     } else if (strcasecmp(choice, "off") == 0) {
@@ -45,15 +45,15 @@ int SetAuthenticationState() {
   }
 }
 
-int ResetUserPassword() {
+int ResetUserPassword(AdminRun& run) {
   int rc = 0;
   try {
     char name[kFieldSize];
     char password[kFieldSize];
-    AdminArgument("UserList", name, sizeof name);
-    AdminArgument("NewPassword", password, sizeof password);
+    AdminArgument(run, "UserList", name, sizeof name);
+    AdminArgument(run, "NewPassword", password, sizeof password);
     CutAtMarker(name);
-    DisplayStart("User Account Manager - Reset Password");
+    DisplayStart(run, "User Account Manager - Reset Password");
     rc = SetUserPassword(name, nullptr, password, 1);
     if (rc == 0) {
       SendToBrowser("<p><b>Password for user '%s' updated successfully</b></p>", Escaped(name).c_str());
@@ -68,16 +68,16 @@ int ResetUserPassword() {
   return rc;
 }
 
-int AddUserAccount() {
+int AddUserAccount(AdminRun& run) {
   int rc = 0;
   try {
-    DisplayStart("User Account Manager - Add New User");
+    DisplayStart(run, "User Account Manager - Add New User");
     char name[kFieldSize];
     char password[kFieldSize];
     char administrator[kFieldSize];
-    AdminArgument("UserID", name, sizeof name);
-    AdminArgument("Password", password, sizeof password);
-    AdminArgument("Administrator", administrator, sizeof administrator);
+    AdminArgument(run, "UserID", name, sizeof name);
+    AdminArgument(run, "Password", password, sizeof password);
+    AdminArgument(run, "Administrator", administrator, sizeof administrator);
     const int adminFlag = strcasecmp(administrator, "TRUE") == 0 ? 1 : 0;
     rc = AddUser(name, password, 0, adminFlag);
     const std::string shown = Escaped(name);
@@ -98,13 +98,13 @@ int AddUserAccount() {
   return rc;
 }
 
-int DeleteUsers(const char* currentUser) {
+int DeleteUsers(AdminRun& run, const char* currentUser) {
   int rc = 0;
   try {
-    DisplayStart("User Account Manager - Delete User(s)");
+    DisplayStart(run, "User Account Manager - Delete User(s)");
     platform::out::Printf("<p>Deleting User(s):\n  <ul>\n");
     const char* self = currentUser ? currentUser : "";
-    for (std::string name : AdminArgumentValues("UserList")) {
+    for (std::string name : AdminArgumentValues(run, "UserList")) {
       if (name.empty()) break;
       CutAtMarker(name.data());
       name.resize(std::strlen(name.c_str()));

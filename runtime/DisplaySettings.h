@@ -4,6 +4,7 @@
 // The listing program only reads the file (through Config); both programs open it by its relative
 // name, so it is the one in their working folder.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "runtime/LinkList.h"
@@ -78,7 +79,7 @@ int DisplayPageSetDefaults(int selected);
 struct DisplaySettingsWriterHooks {
   LogFile* log = nullptr;
   Config* settings = nullptr;
-  void (*confirm)(int reset) = nullptr;
+  std::function<void(int reset)> confirm;
 };
 void SetDisplaySettingsWriterHooks(const DisplaySettingsWriterHooks& hooks);
 

@@ -17,30 +17,26 @@ AdminSite::AdminSite(bool authentication) : ListingInstallation(authentication) 
   Reload();
 }
 
-AdminSite::~AdminSite() {
-  AdminState& state = Admin();
-  delete state.settings;
-  delete state.log;
-  state.settings = nullptr;
-  state.log = nullptr;
-  state.argument = nullptr;
-  fs::current_path(previousFolder_);
-}
+AdminSite::~AdminSite() { fs::current_path(previousFolder_); }
 
 void AdminSite::Reload() {
   // The root and the reserved names are read once per process; each site has its own.
   ResetInstallPathCache();
-  AdminState& state = Admin();
-  delete state.settings;
-  delete state.log;
-  state.settings = new Config("Mervane.cfg");
-  state.log = new LogFile(platform::InternalPath((Root() / "log" / "MervaneConfig.log").string()).c_str());
 }
 
-std::string AdminSite::Page(const std::string& argument, const std::function<int()>& page,
-                            int* result) {
+std::unique_ptr<AdminRun> AdminSite::NewRun(const std::string& argument) {
   argument_ = argument;
-  Admin().argument = argument_.c_str();
+  auto run = std::make_unique<AdminRun>(RequestArguments{argument_.c_str(), true});
+  run->displaySettings = std::make_unique<Config>("Mervane.cfg");
+  run->settings = run->displaySettings.get();
+  run->log = std::make_unique<LogFile>(
+      platform::InternalPath((Root() / "log" / "MervaneConfig.log").string()).c_str());
+  return run;
+}
+
+std::string AdminSite::Page(const std::string& argument, const std::function<int(AdminRun&)>& page,
+                            int* result) {
+  const std::unique_ptr<AdminRun> run = NewRun(argument);
   const fs::path capture = Root() / "page.out";
   platform::out::Flush();
   const int saved = ::dup(STDOUT_FILENO);
@@ -48,7 +44,7 @@ std::string AdminSite::Page(const std::string& argument, const std::function<int
   if (saved < 0 || file < 0) throw std::runtime_error("capture");
   ::dup2(file, STDOUT_FILENO);
   ::close(file);
-  const int rc = page();
+  const int rc = page(*run);
   platform::out::Flush();
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);

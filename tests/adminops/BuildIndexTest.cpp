@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "admin/AdminPages.h"
 #include "admin/BuildIndex.h"
 #include "platform/Path.h"
 #include "runtime/InstallPaths.h"
@@ -19,7 +20,9 @@ std::string Record(char kind, const std::string& normalized, const std::string& 
 class BuildIndexTest : public ::testing::Test {
  protected:
   std::string Build(int* result = nullptr) {
-    return site_.Page("PAGE=BUILD_INDEX&HULM_SUSER=admin", [] { return BuildSearchIndex(); }, result);
+    return site_.Page(
+        "PAGE=BUILD_INDEX&HULM_SUSER=admin", [](AdminRun& run) { return BuildSearchIndex(run); },
+        result);
   }
   std::string Index() const { return ReadFileBytes(site_.CgiHome() / "Mervane.Idx"); }
   std::string MediaRoot() const {
@@ -96,9 +99,10 @@ TEST_F(BuildIndexTest, StripRootFolderLeavesThePathBelowTheDocumentFolder) {
       {"\\elsewhere\\Media", "\\elsewhere\\Media"},
       {root, root},
   };
+  const std::unique_ptr<AdminRun> run = site_.NewRun("");
   for (const auto& c : cases) {
     std::string path = c.path;
-    EXPECT_EQ(StripRootFolder(path.data()), path.data());
+    EXPECT_EQ(StripRootFolder(*run, path.data()), path.data());
     EXPECT_EQ(std::string(path.c_str()), c.stripped) << c.path;
   }
 }

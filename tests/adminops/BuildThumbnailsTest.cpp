@@ -1,9 +1,9 @@
 // The thumbnail builder over a fixture library: the progress list in folder order with subfolders
 // in upper case, the thumbnails it makes, a second run, and the thumbnail size settings.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include "admin/AdminPages.h"
 #include "admin/BuildThumbnails.h"
 #include "admin/ThumbnailJobs.h"
 #include "platform/Path.h"
@@ -36,7 +36,8 @@ class BuildThumbnailsTest : public ::testing::Test {
     return (site_.Documents() / relative).string();
   }
   std::string Build() {
-    return site_.Page("PAGE=BUILD_THUMBNAILS&HULM_SUSER=admin", [] { return BuildThumbnails(); });
+    return site_.Page("PAGE=BUILD_THUMBNAILS&HULM_SUSER=admin",
+                      [](AdminRun& run) { return BuildThumbnails(run); });
   }
   // The names of the thumbnails in a folder below the document folder, in no particular order.
   std::vector<std::string> Thumbnails(const std::string& folder) {
@@ -134,8 +135,8 @@ TEST_F(BuildThumbnailsTest, MissingMediaRootKeyStopsBeforeTheWalk) {
   site_.WriteSettings({}, {"MediaRoot"});
   site_.Reload();
   int result = 0;
-  const std::string page =
-      site_.Page("PAGE=BUILD_THUMBNAILS", [] { return BuildThumbnails(); }, &result);
+  const std::string page = site_.Page(
+      "PAGE=BUILD_THUMBNAILS", [](AdminRun& run) { return BuildThumbnails(run); }, &result);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(page.find("<ul>"), std::string::npos) << page;
   EXPECT_NE(site_.ConfigLog().find("Error in config file 'Mervane.cfg', 'MediaRoot' not found"),

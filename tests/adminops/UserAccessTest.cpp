@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "admin/AdminPages.h"
 #include "admin/UserAccess.h"
 #include "runtime/accounts/UserStore.h"
 #include "tests/adminops/AdminSite.h"
@@ -34,7 +35,8 @@ class UserAccessTest : public ::testing::Test {
 };
 
 TEST_F(UserAccessTest, PageListsUsersWithTheAdministratorMarkerAndTheAuthenticationState) {
-  std::string page = site_.Page("PAGE=USER_ACCESS&HULM_SUSER=admin", [] { return DisplayUserAccess(); });
+  std::string page = site_.Page("PAGE=USER_ACCESS&HULM_SUSER=admin",
+                                [](AdminRun& run) { return DisplayUserAccess(run); });
   EXPECT_TRUE(Has(page, "<title>User Account Manager</title>"));
   const std::string options = "            <option>admin (A)</option>\n"
                               "            <option>bob </option>\n"
@@ -61,7 +63,8 @@ TEST_F(UserAccessTest, PageListsUsersWithTheAdministratorMarkerAndTheAuthenticat
   EXPECT_TRUE(Has(page, "<input type=\"radio\" name=\"__auth\" value=\"off\" checked>No&nbsp;\n"));
 
   SetAuthState(AUTH_STATE_ON);
-  page = site_.Page("PAGE=USER_ACCESS&HULM_SUSER=admin", [] { return DisplayUserAccess(); });
+  page = site_.Page("PAGE=USER_ACCESS&HULM_SUSER=admin",
+                    [](AdminRun& run) { return DisplayUserAccess(run); });
   EXPECT_TRUE(Has(page, "<input type=\"radio\" value=\"on\" checked name=\"__auth\">Yes&nbsp;\n"));
   EXPECT_TRUE(Has(page, "<input type=\"radio\" name=\"__auth\" value=\"off\" >No&nbsp;\n"));
 }
@@ -84,7 +87,7 @@ TEST_F(UserAccessTest, AuthenticationStateFollowsThePostedChoice) {
   for (const Case& c : cases) {
     SetAuthState(c.before);
     const std::string page = site_.Page(std::string("PAGE=AUTH_STATE&HULM_SUSER=admin&") + c.fields,
-                                        [] { return SetAuthenticationState(); });
+                                        [](AdminRun& run) { return SetAuthenticationState(run); });
     EXPECT_TRUE(Has(page, "<title>User Account Manager - Set Authentication State</title>")) << c.fields;
     EXPECT_TRUE(Has(page, c.shown)) << c.fields << "\n" << page;
     EXPECT_EQ(SetAuthState(AUTH_STATE_QUERY), c.after) << c.fields;
@@ -120,9 +123,9 @@ TEST_F(UserAccessTest, AddUserMakesAdministratorsOnlyForTrueInAnyCase) {
   };
   for (const Case& c : cases) {
     int result = -1;
-    const std::string page =
-        site_.Page(std::string("PAGE=ADD_NEW_USER&HULM_SUSER=admin&") + c.fields + "&AddNewUser=Add+User",
-                   [] { return AddUserAccount(); }, &result);
+    const std::string page = site_.Page(
+        std::string("PAGE=ADD_NEW_USER&HULM_SUSER=admin&") + c.fields + "&AddNewUser=Add+User",
+        [](AdminRun& run) { return AddUserAccount(run); }, &result);
     char expected[4096];
     std::snprintf(expected, sizeof expected, c.shown, c.shownName);
     EXPECT_TRUE(Has(page, expected)) << c.fields << "\n" << page;
@@ -137,8 +140,9 @@ TEST_F(UserAccessTest, AddUserMakesAdministratorsOnlyForTrueInAnyCase) {
 TEST_F(UserAccessTest, ResetPasswordTakesThePlainNameAndKeepsTheAdministratorFlag) {
   SetAuthState(AUTH_STATE_ON);
   std::string page = site_.Page(
-      "PAGE=RESET_PASSWORD&HULM_SUSER=admin&UserList=admin+%28A%29&NewPassword=fresh2&ChangePassword=x",
-      [] { return ResetUserPassword(); });
+      "PAGE=RESET_PASSWORD&HULM_SUSER=admin&UserList=admin+%28A%29&NewPassword=fresh2&"
+      "ChangePassword=x",
+      [](AdminRun& run) { return ResetUserPassword(run); });
   EXPECT_TRUE(Has(page, "<p><b>Password for user 'admin' updated successfully</b></p>\n")) << page;
   int flag = 0;
   EXPECT_EQ(AuthenticateUser("admin", "fresh2", &flag), 0);
@@ -146,8 +150,9 @@ TEST_F(UserAccessTest, ResetPasswordTakesThePlainNameAndKeepsTheAdministratorFla
 
   for (const char* fields : {"UserList=bob&NewPassword=two+words", "UserList=nobody&NewPassword=abc"}) {
     int result = 0;
-    page = site_.Page(std::string("PAGE=RESET_PASSWORD&HULM_SUSER=admin&") + fields,
-                      [] { return ResetUserPassword(); }, &result);
+    page = site_.Page(
+        std::string("PAGE=RESET_PASSWORD&HULM_SUSER=admin&") + fields,
+        [](AdminRun& run) { return ResetUserPassword(run); }, &result);
     EXPECT_TRUE(Has(page, "<p><b>Error updating password for user '")) << fields;
     EXPECT_NE(result, 0) << fields;
   }
@@ -158,9 +163,10 @@ TEST_F(UserAccessTest, SignedInAdministratorCannotDeleteOwnAccount) {
   ASSERT_EQ(AddUser("carol", "pw2", 0, 1), 0);
   int result = -1;
   const std::string page = site_.Page(
-      "PAGE=DELETE_USERS&HULM_SUSER=Admin&UserList=bob&UserList=admin+%28A%29&UserList=carol+%28A%29"
+      "PAGE=DELETE_USERS&HULM_SUSER=Admin&UserList=bob&UserList=admin+%28A%29&UserList=carol+%28A%"
+      "29"
       "&UserList=nobody&UserList=%3Cx%3E&DeleteUser=Delete+User%28s%29",
-      [] { return DeleteUsers("Admin"); }, &result);
+      [](AdminRun& run) { return DeleteUsers(run, "Admin"); }, &result);
   EXPECT_TRUE(Has(page,
                   "<p>Deleting User(s):\n"
                   "  <ul>\n"
@@ -179,7 +185,7 @@ TEST_F(UserAccessTest, SignedInAdministratorCannotDeleteOwnAccount) {
 TEST_F(UserAccessTest, WithoutSignedInUserEveryChosenAccountMayGo) {
   const std::string page = site_.Page(
       "PAGE=DELETE_USERS&HULM_SUSER=&UserList=admin+%28A%29&UserList=bob&UserList=&UserList=x",
-      [] { return DeleteUsers(""); });
+      [](AdminRun& run) { return DeleteUsers(run, ""); });
   EXPECT_TRUE(Has(page, "    <li>User 'admin' deleted successfully</li>\n"
                         "    <li>User 'bob' deleted successfully</li>\n"
                         "    </ul>\n"))
