@@ -293,11 +293,14 @@ test('two ticked files play as one playlist', async () => {
   assert.equal(response.headers()['content-type'], 'audio/x-ms-wax');
   const playlist = fs.readFileSync(await download.path(), 'latin1');
   const refs = [...playlist.matchAll(/<ref HREF = "([^"]*)"\/>/g)].map((m) => m[1]);
-  assert.deepEqual(refs, chosen.map((link) => `http://127.0.0.1:${install.port}${link}`));
-  // A media player then fetches each entry from the server.
-  const media = await fetch(refs[0], { headers: { Authorization: basicAuth(admin) } });
+  // With authentication on, each entry names its file under a stream link signed for this user.
+  const signed = /^\/ST\/[A-Za-z0-9]+\.\d+\.[0-9a-f]{64}(\/.*)$/;
+  assert.deepEqual(refs.map((ref) => new URL(ref).origin), refs.map(() => `http://127.0.0.1:${install.port}`));
+  assert.deepEqual(refs.map((ref) => (new URL(ref).pathname.match(signed) || [])[1]), chosen);
+  // A media player then fetches each entry from the server, without the password.
+  const media = await fetch(refs[0]);
   assert.equal(media.status, 200);
-  const file = decodeURIComponent(new URL(refs[0]).pathname).replace(/^\/Media\//, '');
+  const file = decodeURIComponent(new URL(refs[0]).pathname.match(signed)[1]).replace(/^\/Media\//, '');
   assert.ok(Buffer.from(await media.arrayBuffer()).equals(fs.readFileSync(path.join(install.mediaRoot(), file))));
 });
 
