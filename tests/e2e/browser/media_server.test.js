@@ -207,6 +207,34 @@ test('a visitor without credentials is challenged; the administrator signs in', 
   await shot(adminPage, 'signed-in');
 });
 
+test('over https the visitor is challenged, and the administrator signs in and browses', async () => {
+  const https = (url) => url.replace(install.origin, install.tlsOrigin);
+  const stranger = await browser.newContext({ ignoreHTTPSErrors: true });
+  const page = await stranger.newPage();
+  const challenge = page.waitForResponse((r) => r.url().includes('MervaneListing.exe'));
+  await page.goto(https(listingUrl())).catch(() => {});
+  assert.equal((await challenge).status(), 401);
+  await stranger.close();
+
+  const context = await browser.newContext({
+    httpCredentials: { username: admin.username, password: admin.password },
+    ignoreHTTPSErrors: true,
+  });
+  const secure = await context.newPage();
+  const response = await secure.goto(https(listingUrl()));
+  assert.equal(response.status(), 200);
+  assert.equal(await heading(secure).textContent(), 'Media');
+  const album = galleryFolder();
+  const first = album.relative.split('/')[0];
+  await follow(secure.getByRole('link', { name: first, exact: true }).last());
+  assert.equal(await heading(secure).textContent(), first);
+  assert.ok(secure.url().startsWith(install.tlsOrigin), secure.url());
+  await waitForImages(secure);
+  assert.ok(await secure.evaluate(() => Array.from(document.images).every((img) => img.naturalWidth > 0)),
+    'every picture of the page arrived over https');
+  await context.close();
+});
+
 test('the media root shows its folders', async () => {
   await adminPage.goto(listingUrl());
   assert.equal(await heading(adminPage).textContent(), 'Media');

@@ -44,16 +44,20 @@ class Installation {
   static async create({ username, password }) {
     const root = fs.mkdtempSync(path.join(os.tmpdir(), 'hulm-browser-'));
     const port = await freePort();
+    const tlsPort = await freePort();
     execFileSync('/bin/bash', [path.join(sourceDir, 'scripts/install'), root, '--build', buildDir,
-      '--port', String(port), '--admin', username, '--password', password, '--auth', 'on'],
+      '--port', String(port), '--admin', username, '--password', password, '--auth', 'on',
+      '--tls-port', String(tlsPort), '--tls-self-signed'],
     { stdio: ['ignore', 'pipe', 'pipe'] });
-    return new Installation(root, port);
+    return new Installation(root, port, tlsPort);
   }
 
-  constructor(root, port) {
+  constructor(root, port, tlsPort) {
     this.root = root;
     this.port = port;
     this.origin = `http://127.0.0.1:${port}`;
+    this.tlsPort = tlsPort;
+    this.tlsOrigin = `https://127.0.0.1:${tlsPort}`;  // a self-signed certificate
     this.server = null;
   }
 
@@ -88,7 +92,7 @@ class Installation {
     this.server.once('exit', () => { exited = true; });
     const deadline = Date.now() + 10000;
     while (Date.now() < deadline && !exited) {
-      if (await canConnect(this.port)) return;
+      if (await canConnect(this.port) && await canConnect(this.tlsPort)) return;
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     throw new Error(`the server did not start listening on ${this.port}:\n` +
