@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // Reader of settings files made of lines key = "value". A key may appear on many lines; lookups
 // answer the first value, the next value, or all values of a key.
 #include <mutex>
@@ -51,6 +52,8 @@ class Config {
 };
 
 // Starts a detached thread running routine(parameter); null when it cannot be started.
-// The answer is only a token that the thread started.
+// The answer is only a token that the thread started. stackBytes 0 gives the system's default
+// stack; another size (rounded up to whole pages, at least the system minimum) suits threads
+// that are many and shallow.
 using ThreadRoutine = unsigned long (*)(void* parameter);
-void* StartThread(ThreadRoutine routine, void* parameter);
+void* StartThread(ThreadRoutine routine, void* parameter, std::size_t stackBytes = 0);

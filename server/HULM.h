@@ -41,6 +41,10 @@ struct StatusRecord {
 
 // How long a worker that has served its connection waits for the next one before it ends.
 inline constexpr int kWorkerIdleSeconds = 10;
+// A worker's stack: its deepest road holds the 32 KiB request buffer and a few small ones (and
+// the TLS library's handshake), far below this; the default 8 MiB per thread would reserve
+// gigabytes of address space under thousands of connections.
+inline constexpr std::size_t kWorkerStackBytes = 512 * 1024;
 
 namespace platform {
 class TlsServer;

@@ -225,7 +225,7 @@ void HULM::AcceptOne(ListeningPort& port) {
   bool waitEnded = false;
   HandOverRecord* record = AcceptAndAdmit(port, &waitEnded);
   if (record == nullptr) return;
-  if (StartThread(_StartHTTPDoc, record) == nullptr) {
+  if (StartThread(_StartHTTPDoc, record, kWorkerStackBytes) == nullptr) {
     MainLog().LogError(__LINE__, LOG_SOURCE, __LINE__,
                        "Unable to create thread to handle client response");
     // Nobody will answer this client: let it know at once instead of leaving it waiting.
