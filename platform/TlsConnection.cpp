@@ -1,9 +1,12 @@
-// TLS sessions over OpenSSL on a blocking socket: the socket's receive timeout bounds every read,
-// the handshake's included (a read that times out shows as SSL_ERROR_WANT_READ).
+// TLS sessions over OpenSSL on a blocking socket: the socket's receive timeout bounds every read
+// (a read that times out shows as SSL_ERROR_WANT_READ); the handshake runs without blocking,
+// against one deadline.
 #include "platform/TlsConnection.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,10 +93,25 @@ TlsConnection::~TlsConnection() {
   SSL_free(session_);
 }
 
-bool TlsConnection::Handshake(std::string& failure) {
-  ERR_clear_error();
-  errno = 0;
-  const int result = SSL_accept(session_);
+bool TlsConnection::Handshake(std::chrono::milliseconds limit, std::string& failure) {
+  // Without blocking, so that one deadline bounds the whole handshake, not each read.
+  const int flags = ::fcntl(socket_, F_GETFL);
+  ::fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int result = 0;
+  for (;;) {
+    ERR_clear_error();
+    errno = 0;
+    result = SSL_accept(session_);
+    if (result == 1) break;
+    const int kind = SSL_get_error(session_, result);
+    if (kind != SSL_ERROR_WANT_READ && kind != SSL_ERROR_WANT_WRITE) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd wait{socket_, static_cast<short>(kind == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+    if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) == 0) break;
+  }
+  ::fcntl(socket_, F_SETFL, flags);
   if (result == 1) return true;
   failure = HandshakeFailure(session_, result);
   broken_ = true;

@@ -3,6 +3,7 @@
 // goes through the session: from a buffer with SSL_write, files with SSL_sendfile when the kernel
 // took over the record layer (kernel TLS) and else read and written in pieces, a CGI program's
 // output read from its pipe and written through the session.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -22,9 +23,10 @@ class TlsConnection : public Connection {
 
   bool Secure() const override { return true; }
 
-  // The server's side of the handshake, waiting at most the receive timeout for the client.
-  // False with `failure` a short reason ("timed out", "plain HTTP on the TLS port", ...).
-  bool Handshake(std::string& failure);
+  // The server's side of the handshake, over within `limit` however the client trickles its
+  // bytes. False with `failure` a short reason ("timed out", "plain HTTP request on the TLS
+  // port", ...).
+  bool Handshake(std::chrono::milliseconds limit, std::string& failure);
   // True when the kernel encrypts what is sent (files then leave without a copy).
   bool KernelSend() const;
 

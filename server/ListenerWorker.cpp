@@ -50,9 +50,8 @@ std::unique_ptr<platform::Connection> OpenConnection(const HandOverRecord& recor
     return nullptr;
   }
   // A client that stalls in the handshake frees its worker after the request's read timeout.
-  secure->SetReceiveTimeout(kReceiveTimeoutSeconds);
   std::string failure;
-  if (!secure->Handshake(failure)) {
+  if (!secure->Handshake(std::chrono::seconds(kReceiveTimeoutSeconds), failure)) {
     const auto* ip = reinterpret_cast<const unsigned char*>(&record.peer.sin_addr.s_addr);
     MainLog().LogWarning(__LINE__, LOG_SOURCE, __LINE__, "TLS handshake with %d.%d.%d.%d failed: %s",
                          ip[0], ip[1], ip[2], ip[3], failure.c_str());

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -105,7 +106,7 @@ TEST_F(TlsConnectionTest, EverythingSentArrivesThroughTheSession) {
     EXPECT_TRUE(connection->Secure());
     connection->SetReceiveTimeout(5);
     std::string failure;
-    ASSERT_TRUE(connection->Handshake(failure)) << failure;
+    ASSERT_TRUE(connection->Handshake(std::chrono::seconds(5), failure)) << failure;
     char request[64] = {};
     EXPECT_EQ(connection->Receive(request, sizeof request), 18);
     EXPECT_STREQ(request, "GET / HTTP/1.1\r\n\r\n");
@@ -148,7 +149,7 @@ TEST_F(TlsConnectionTest, ARenewedPairIsPresentedAndABrokenOneIsReportedOnce) {
     std::unique_ptr<platform::TlsConnection> connection = tls_.Wrap(server);
     std::string failure;
     connection->SetReceiveTimeout(5);
-    connection->Handshake(failure);
+    connection->Handshake(std::chrono::seconds(5), failure);
     char byte;
     connection->Receive(&byte, 1);
     connection.reset();
@@ -191,11 +192,36 @@ TEST_F(TlsConnectionTest, BadInputEndsTheHandshakeWithItsReason) {
     const bool hangUp = std::string(c.reason).find("closed") != std::string::npos;
     if (hangUp) shutdown(client, SHUT_WR);
     std::unique_ptr<platform::TlsConnection> connection = tls_.Wrap(server);
-    connection->SetReceiveTimeout(1);
     std::string failure;
-    EXPECT_FALSE(connection->Handshake(failure)) << c.reason;
+    EXPECT_FALSE(connection->Handshake(std::chrono::seconds(1), failure)) << c.reason;
     EXPECT_EQ(failure, c.reason);
     connection.reset();
     close(client);
   }
+}
+
+TEST_F(TlsConnectionTest, AClientThatTricklesItsHandshakeIsCutOffAtTheLimit) {
+  int server = -1, client = -1;
+  Pair(server, client);
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    // A ClientHello record of 512 bytes, one byte every 200 ms: eight seconds of bytes.
+    std::string hello("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11);
+    hello.resize(40, '\0');
+    for (std::size_t i = 0; i < hello.size() && !stop; ++i) {
+      if (write(client, &hello[i], 1) != 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  std::unique_ptr<platform::TlsConnection> connection = tls_.Wrap(server);
+  std::string failure;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(connection->Handshake(std::chrono::seconds(1), failure));
+  // Each byte would renew a per-read timeout: the limit holds for the whole handshake.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(failure, "timed out");
+  stop = true;
+  trickle.join();
+  connection.reset();
+  close(client);
 }
