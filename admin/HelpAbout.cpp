@@ -29,6 +29,13 @@ constexpr const char* kLibraryCredits[] = {
     "library (libtiff): copyright (c) 1988-1997 Sam Leffler, copyright (c) 1991-1997 Silicon "
     "Graphics, Inc.",
     "    For management of GIF images, this software relies on the GIF coder of ImageMagick.",
+    "    For the management of WebP images, this software uses libwebp, copyright (C) 2010 Google "
+    "Inc.",
+    "    For the management of HEIC and HEIF images, this software uses libheif, copyright (C) 2017 "
+    "struktur AG, Dirk Farin and Joachim Bauch, and the HEVC decoder libde265, copyright (C) "
+    "2013-2014 struktur AG, Dirk Farin and the openHEVC contributors.",
+    "    For the management of AVIF images, this software uses libavif, copyright (C) 2019-2022 Joe "
+    "Drago, and the AV1 decoder dav1d, copyright (C) 2018-2022 VideoLAN and dav1d authors.",
 };
 
 }  // namespace

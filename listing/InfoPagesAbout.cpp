@@ -33,6 +33,15 @@ constexpr const char* kLibraryCredits[] = {
     "(<a href=\"https://imagemagick.org/script/license.php\">"
     "https://imagemagick.org/script/license.php</a>). ImageMagick reads PNG and TIFF pictures "
     "through libpng, zlib and libtiff, which carry their own notices.</p>\n",
+    "\t\t<p>For WebP pictures, this software uses libwebp, copyright (C) 2010 Google Inc., "
+    "distributed under the Modified (3-clause) BSD License.</p>\n",
+    "\t\t<p>For HEIC and HEIF pictures, this software uses libheif, copyright (C) 2017 struktur AG, "
+    "Dirk Farin and Joachim Bauch, with the HEVC decoder libde265, copyright (C) 2013-2014 struktur "
+    "AG, Dirk Farin and the openHEVC contributors, both licensed under the GNU Lesser General Public "
+    "License, version 3 or later.</p>\n",
+    "\t\t<p>For AVIF pictures, this software uses libavif, copyright (C) 2019-2022 Joe Drago, with "
+    "the AV1 decoder dav1d, copyright (C) 2018-2022 VideoLAN and dav1d authors, both distributed "
+    "under the BSD 2-Clause License.</p>\n",
 };
 
 }  // namespace

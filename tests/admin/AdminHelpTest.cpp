@@ -97,7 +97,8 @@ TEST_F(AdminHelpTest, AboutPageShowsVersionAndDateAndEndsWithoutRuleAndCredit) {
   for (std::size_t at = body.find("<tr>"); at != std::string::npos; at = body.find("<tr>", at + 1)) ++rows;
   EXPECT_EQ(rows, 2);
   // The picture libraries are credited; the page's small type closes before the buttons.
-  for (const char* credit : {"ImageMagick", "Independent JPEG Group", "libpng", "'zlib'", "TIFF"}) {
+  for (const char* credit : {"ImageMagick", "Independent JPEG Group", "libpng", "'zlib'", "TIFF",
+                            "libwebp", "libheif", "libde265", "libavif", "dav1d"}) {
     EXPECT_TRUE(Has(body, credit)) << credit;
   }
   EXPECT_TRUE(EndsWith(body, "\t\t<p>&nbsp;</p></font>\n")) << body;

@@ -76,7 +76,8 @@ TEST_F(InfoPagesTest, AboutPageCreditsOurPictureLibrariesAndClosesItself) {
             std::string::npos)
       << body;
   for (const char* credit :
-       {"libjpeg-turbo", "Independent JPEG Group", "ImageMagick Studio LLC", "ImageMagick License"}) {
+       {"libjpeg-turbo", "Independent JPEG Group", "ImageMagick Studio LLC", "ImageMagick License",
+        "libwebp", "libheif", "libde265", "libavif", "dav1d"}) {
     EXPECT_NE(body.find(credit), std::string::npos) << credit;
   }
   // The libraries the engine does not use directly are not credited as if it did.
