@@ -53,6 +53,10 @@ void DisplayStart(const AdminRun& run, const char* title) {
     SendToBrowser("  <head>");
     SendToBrowser("    %s", kCharsetTag);
     SendToBrowser("    <title>%s</title>", shownTitle.c_str());
+    // The same phone layout as the listing's: without the viewport a phone draws the page
+    // 980 px wide and shrinks it; the style sheet changes nothing at desktop widths.
+    SendToBrowser("    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    SendToBrowser("    <link rel=\"stylesheet\" href=\"/NA/SmallScreens.css\">");
     SendToBrowser("  </head>");
     char background[1024];
     Config* settings = run.settings;

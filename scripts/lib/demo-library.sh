@@ -126,10 +126,11 @@ Night Drive: three short tracks synthesised for the demo.
 Tick the boxes and press Play Selections for a playlist, or click a title to play one track.
 NOTES
   cat >"$album/PageInfo.conf" <<'CONF'
-// This folder's own page texts: they override the site-wide PageInfo.conf here only.
+// This folder's own page texts: they override the site-wide PageInfo.conf here only (so the
+// footer repeats the site footer's link to the phone style sheet).
 TITLE   = "Night Drive - demo album"
 Header  = "Night Drive<br><font size='3'>an album with its own title, header, footer and tags</font>"
-Footer  = "Night Drive is made by the demo on your computer; no track is downloaded."
+Footer  = "Night Drive is made by the demo on your computer; no track is downloaded.<link rel='stylesheet' href='/NA/SmallScreens.css'>"
 MetaTag = "keywords=night drive, demo, synthesised"
 MetaTag = "description=A demo album with its own page texts"
 CONF

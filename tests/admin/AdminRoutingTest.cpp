@@ -113,6 +113,8 @@ TEST_F(AdminRoutingTest, MainPageStartsWithTheStatusLineAndListsTheMenu) {
             "  <head>\n"
             "    <meta charset=\"utf-8\">\n"
             "    <title>Main Page</title>\n"
+            "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "    <link rel=\"stylesheet\" href=\"/NA/SmallScreens.css\">\n"
             "  </head>\n"
             "  <body background=\"/NA/backgrounds/Lumarel.jpg\">\n"
             "    <p><font tace=\"Comic Sans MS\" size=\"4\"><b>\n"

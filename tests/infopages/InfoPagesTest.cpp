@@ -91,4 +91,22 @@ TEST_F(InfoPagesTest, AboutPageCreditsOurPictureLibrariesAndClosesItself) {
   }
 }
 
+// The shipped site decoration gives every page the phone viewport in its head and the phone style
+// sheet in its footer, written as the owner's lines say.
+TEST_F(InfoPagesTest, ShippedPageInfoGivesTheViewportAndTheStyleSheet) {
+  fs::copy_file(InstallData() / "PageInfo" / "PageInfo.conf",
+                site_.Root() / "PageInfo" / "PageInfo.conf", fs::copy_options::overwrite_existing);
+  for (const char* argument : {"&HULM_SUSER=", "&PAGE=MervaneListingFAQ&HULM_SUSER="}) {
+    const ListingRun run = site_.Run(argument);
+    const std::size_t head = run.page.find("</head>");
+    const std::size_t viewport = run.page.find(
+        "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
+    EXPECT_LT(viewport, head) << argument << run.page;
+    EXPECT_NE(run.page.find("    <p><b><font size = 2><link rel='stylesheet' "
+                            "href='/NA/SmallScreens.css'></font></b></p>\n    <p align=\"centered\">"),
+              std::string::npos)
+        << argument << run.page;
+  }
+}
+
 }  // namespace

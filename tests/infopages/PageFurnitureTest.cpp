@@ -38,9 +38,10 @@ fs::path InstalledFile(const std::string& urlPath) {
   return fs::is_regular_file(at) ? at : fs::path();
 }
 
-// The /NA/ paths of pictures in a text: quoted values such as src="/na/icons/HomeButton.gif".
+// The /NA/ paths of pictures and style sheets in a text: quoted values such as
+// src="/na/icons/HomeButton.gif" or href='/NA/SmallScreens.css'.
 std::set<std::string> NaPictures(const std::string& text) {
-  static const std::regex picture(R"re("(/na/[^"<>]*\.(gif|jpg|jpeg|png))")re",
+  static const std::regex picture(R"re(["'](/na/[^"'<>]*\.(gif|jpg|jpeg|png|css))["'])re",
                                   std::regex::icase);
   std::set<std::string> paths;
   for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it) {
@@ -103,6 +104,10 @@ TEST(PageFurnitureTest, EveryPictureTheListingPagesShowIsInstalled) {
 TEST(PageFurnitureTest, EveryPictureOfTheShippedSettingsAndTheSourcesIsInstalled) {
   ExpectInstalled(NaPictures(ReadFileBytes(InstallData() / "cgi-bin" / "Mervane.cfg")),
                   "install/cgi-bin/Mervane.cfg");
+  const std::set<std::string> decoration =
+      NaPictures(ReadFileBytes(InstallData() / "PageInfo" / "PageInfo.conf"));
+  EXPECT_EQ(decoration.count("/NA/SmallScreens.css"), 1u);
+  ExpectInstalled(decoration, "install/PageInfo/PageInfo.conf");
   const fs::path source = InstallData().parent_path();
   for (const char* folder : {"listing", "admin", "runtime", "server"}) {
     if (!fs::is_directory(source / folder)) continue;

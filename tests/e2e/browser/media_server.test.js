@@ -68,9 +68,9 @@ async function follow(locator, key) {
   ]);
 }
 
-async function shot(page, name, { readme = false, fullPage = false } = {}) {
+async function shot(page, name, { readme = false, fullPage = false, scale = 'device' } = {}) {
   const file = path.join(screenshots, `${name}.png`);
-  await page.screenshot({ path: file, fullPage });
+  await page.screenshot({ path: file, fullPage, scale });
   if (readme && readmeScreenshots) {
     fs.mkdirSync(readmeScreenshots, { recursive: true });
     fs.copyFileSync(file, path.join(readmeScreenshots, `${name}.png`));
@@ -394,6 +394,119 @@ test('the administrator builds the search index; a search finds a file and leads
   const shownName = target.replace(/\.[^.]*$/, '');
   assert.ok(await adminPage.getByRole('link', { name: shownName, exact: true }).count() > 0,
     `the folder lists ${shownName}`);
+});
+
+// --- Phones ---------------------------------------------------------------------------------------
+
+// What a phone user would trip over on the page shown: sideways scrolling, text under 14 CSS px,
+// links, boxes and buttons under 24 x 24 CSS px (the area a tap hits: the element and what it
+// holds), pictures wider than the screen. Answers one line per fault.
+function phoneFaults() {
+  const faults = [];
+  const width = window.innerWidth;
+  if (document.documentElement.scrollWidth > width) {
+    faults.push(`the page is ${document.documentElement.scrollWidth} px wide on a ${width} px screen`);
+  }
+  const shown = (element) => element.getClientRects().length > 0;
+  const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = texts.nextNode(); node; node = texts.nextNode()) {
+    const element = node.parentElement;
+    if (!node.textContent.trim() || element.closest('style, script') || !shown(element)) continue;
+    const size = parseFloat(getComputedStyle(element).fontSize);
+    if (size < 14) faults.push(`text of ${size} px: "${node.textContent.trim().slice(0, 40)}"`);
+  }
+  const targets = 'a[href], button, input[type="checkbox" i], input[type="radio" i], ' +
+    'input[type="submit" i], input[type="reset" i], input[type="button" i]';
+  for (const target of document.querySelectorAll(targets)) {
+    const rects = [target, ...target.querySelectorAll('*')].flatMap((e) => [...e.getClientRects()]);
+    if (rects.length === 0) continue;
+    const across = Math.max(...rects.map((r) => r.right)) - Math.min(...rects.map((r) => r.left));
+    const down = Math.max(...rects.map((r) => r.bottom)) - Math.min(...rects.map((r) => r.top));
+    if (across < 24 || down < 24) {
+      const label = (target.textContent || target.value || target.getAttribute('href') || '').trim();
+      faults.push(`${target.tagName.toLowerCase()} of ${across.toFixed(1)} x ${down.toFixed(1)} px: "${label.slice(0, 40)}"`);
+    }
+  }
+  for (const image of document.images) {
+    if (image.getBoundingClientRect().right > width + 0.5) faults.push(`picture wider than the screen: ${image.src}`);
+  }
+  return faults;
+}
+
+// The tops of the elements' boxes, each once: one per row they stand in.
+function rowsOf(locator) {
+  return locator.evaluateAll((elements) => new Set(elements.map((e) => Math.round(e.getBoundingClientRect().top))).size);
+}
+
+test('on a phone every page fits the screen, reads at 14 px and offers 24 px targets', async () => {
+  // A folder of 60 pictures: five gallery pages, so that the breadcrumb carries a long row of
+  // page links. It leaves the library when the step ends.
+  const album = galleryFolder();
+  const many = path.join(install.mediaRoot(), 'Photos', 'Sixty Pictures');
+  fs.mkdirSync(many, { recursive: true });
+  const picture = path.join(install.mediaRoot(), album.relative, album.images[0]);
+  for (let n = 1; n <= 60; n++) fs.copyFileSync(picture, path.join(many, `Picture ${String(n).padStart(2, '0')}.jpg`));
+
+  const artAndNotes = library.filter((f) => f.art && f.notes);
+  assert.ok(artAndNotes.length > 0, 'the library has a folder with album art and notes');
+  const pages = [
+    ['phone-folder-page', listingUrl()],
+    ...artAndNotes.map((f, n) => [`phone-album-${n + 1}`, listingUrl(f.relative)]),
+    ['phone-gallery-page', listingUrl(album.relative)],
+    ['phone-gallery-pages', listingUrl('Photos/Sixty Pictures')],
+    ['phone-search-results', `${install.origin}/MervaneSearch.exe?Search=a`],
+    ['phone-password', `${install.origin}/MervaneListing.exe?PAGE=ChangePasswordUserInputPage`],
+    ['phone-admin-main', adminUrl()],
+    ['phone-display-setup', adminUrl('DISPLAY_SETUP')],
+  ];
+  const phone = await browser.newContext({
+    httpCredentials: { username: admin.username, password: admin.password },
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const desktop = await browser.newContext({
+    httpCredentials: { username: admin.username, password: admin.password },
+    viewport: { width: 1280, height: 800 },
+  });
+  try {
+    const page = await phone.newPage();
+    const wide = await desktop.newPage();
+    for (const [name, url] of pages) {
+      await page.goto(url);
+      await waitForImages(page);
+      await shot(page, name, { fullPage: true });
+      assert.deepEqual(await page.evaluate(phoneFaults), [], `${name} (${url}) on a phone`);
+      // The same page on a desktop, for a comparison with earlier runs: the phone rules stay out.
+      await wide.goto(url);
+      await waitForImages(wide);
+      await shot(wide, name.replace(/^phone-/, 'desktop-'), { fullPage: true });
+    }
+
+    // The gallery grid takes fewer columns than the settings' three; on the desktop all three.
+    await page.goto(listingUrl(album.relative));
+    const grid = await thumbnails(page);
+    // Cells rather than pictures: a table centres a short picture in its row.
+    const firstRow = (p) => p.locator('td:has(img[src*="thumbnail" i])').evaluateAll((cells) => {
+      const top = Math.round(cells[0].getBoundingClientRect().top);
+      return cells.filter((c) => Math.round(c.getBoundingClientRect().top) === top).length;
+    });
+    assert.ok(grid.length >= 3);
+    const phoneColumns = await firstRow(page);
+    assert.ok(phoneColumns >= 1 && phoneColumns < 3, `${phoneColumns} columns on a phone`);
+    await wide.goto(listingUrl(album.relative));
+    await waitForImages(wide);
+    assert.equal(await firstRow(wide), 3, 'three columns on a desktop');
+    await shot(page, 'phone-gallery', { readme: true, scale: 'css' });
+
+    // The five page links wrap onto more than one line instead of widening the page.
+    await page.goto(listingUrl('Photos/Sixty Pictures'));
+    const pageLinks = page.locator('a', { hasText: /^\[Page \d+\]$/ });
+    assert.equal(await pageLinks.count(), 2 * 4, 'four page links in each breadcrumb');
+    assert.ok(await rowsOf(pageLinks) > 2, 'the page links of each breadcrumb take more than one line');
+  } finally {
+    await phone.close();
+    await desktop.close();
+    fs.rmSync(many, { recursive: true, force: true });
+  }
 });
 
 test('the display setup changes the gallery geometry', async () => {
