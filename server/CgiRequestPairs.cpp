@@ -2,37 +2,16 @@
 
 #include <cstddef>
 
-#include "platform/NoCase.h"
 #include "runtime/StateChangeOrigin.h"
+#include "server/HTTPDocParser.h"
 
 namespace {
 
 constexpr std::size_t kValueLimit = 512;
 
-// The value of the header line `name` (without its colon), blanks around it dropped; empty when
-// the header block has no such line. Lines end in LF, with or without CR before it; the block
-// ends at the first empty line.
+// The value of the header line `name`, from the request's header lines only.
 std::string_view HeaderLineValue(std::string_view request, std::string_view name) {
-  std::size_t line = request.find('\n');
-  while (line != std::string_view::npos) {
-    const std::size_t start = line + 1;
-    const std::size_t next = request.find('\n', start);
-    std::string_view text =
-        request.substr(start, next == std::string_view::npos ? next : next - start);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    if (text.empty()) break;
-    if (text.size() > name.size() && text[name.size()] == ':' &&
-        platform::EqualNoCase(text.substr(0, name.size()), name)) {
-      std::string_view value = text.substr(name.size() + 1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-        value.remove_prefix(1);
-      while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.remove_suffix(1);
-      return value;
-    }
-    line = next;
-  }
-  return {};
+  return FindHeaderValue(HeaderLines(request), name);
 }
 
 // "scheme://authority" of a URL: everything before the first "/", "?" or "#" after "://".

@@ -85,8 +85,10 @@ std::string_view FindHeaderValue(std::string_view headerLines, std::string_view 
     if (text.size() > name.size() && text[name.size()] == ':' &&
         platform::EqualNoCase(text.substr(0, name.size()), name)) {
       std::size_t start = name.size() + 1;
-      while (start < text.size() && IsBlankOrTab(text[start])) ++start;
-      return text.substr(start);
+      std::size_t end = text.size();
+      while (start < end && IsBlankOrTab(text[start])) ++start;
+      while (end > start && IsBlankOrTab(text[end - 1])) --end;
+      return text.substr(start, end - start);
     }
     const std::size_t next = headerLines.find('\n', end);
     if (next == std::string_view::npos) break;

@@ -34,8 +34,8 @@ std::size_t FindBlankLine(std::string_view text, std::size_t from = 0, std::size
 std::string_view HeaderLines(std::string_view request);
 
 // The value of a header: the first header line (of HeaderLines) whose name is `name` (case
-// ignored) followed at once by ":"; the value skips the blanks and tabs after the colon and ends
-// before the line's carriage return or line feed. Nothing else of the request counts: a URL or a
+// ignored) followed at once by ":"; the value is the rest of the line without its line end and
+// without the blanks and tabs around it. Nothing else of the request counts: a URL or a
 // header value holding "name:" is no header. Empty when no line names it.
 std::string_view FindHeaderValue(std::string_view headerLines, std::string_view name);
 

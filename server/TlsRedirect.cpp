@@ -1,9 +1,9 @@
 #include "server/TlsRedirect.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstdio>
+
+#include "server/HTTPDocParser.h"
 
 namespace {
 
@@ -25,25 +25,10 @@ std::string_view HostName(std::string_view value) {
   return name;
 }
 
-// The value of the first "Host:" line, blanks around it dropped; empty when there is none.
+// The value of the first "Host:" line, blanks around it dropped; empty when there is none. The
+// lines may start with the end of the request line.
 std::string_view HostHeader(std::string_view lines) {
-  // The lines may start with the end of the request line.
-  if (lines.substr(0, 2) == "\r\n") lines.remove_prefix(2);
-  if (lines.substr(0, 1) == "\n") lines.remove_prefix(1);
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    std::string_view line = lines.substr(0, end);
-    lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) break;  // the blank line: the body follows
-    if (line.size() >= 5 && strncasecmp(line.data(), "host:", 5) == 0) {
-      line.remove_prefix(5);
-      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-      return line;
-    }
-  }
-  return {};
+  return FindHeaderValue(HeaderLines(lines), "Host");
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST(FindHeaderValue, HeaderLinesOnly) {
       {"GET / HTTP/1.1\r\nHost", "Host", ""},
       {"GET / HTTP/1.1\r\nHost: end", "host", "end"},
       {"GET / HTTP/1.1\r\nHost:   \r\n\r\n", "Host", ""},
+      {"GET / HTTP/1.1\r\nHost: \t a b \t\r\n\r\n", "Host", "a b"},
       {"GET / HTTP/1.1\nHost: lf\nAuthorization: Basic abc\n\n", "Authorization", "Basic abc"},
       {"GET / HTTP/1.1\nHost: lf\n\n", "Host", "lf"},
   };
