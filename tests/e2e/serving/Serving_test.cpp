@@ -253,6 +253,25 @@ TEST_F(RequestReading, BareLineFeedsEndLinesAsWellAsCrLf) {
   EXPECT_NE(post.bytes.find("A=1&B=2]"), std::string::npos) << post.bytes;
 }
 
+// A client that sends a byte now and then never ends its header block: one deadline for the
+// whole request frees its worker, where a time limit per receive never would.
+TEST_F(RequestReading, ATricklingClientIsCutOffAtTheRequestDeadline) {
+  e2e::Connection connection;
+  ASSERT_TRUE(connection.Open(Port()));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(connection.Send("GET / HTTP/1.1\r\n"));
+  bool closed = false;
+  while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    connection.Send("X");
+    closed = connection.PeerClosed(std::chrono::seconds(1));
+  }
+  const auto held = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(closed);
+  EXPECT_GE(held, std::chrono::seconds(19));
+  EXPECT_LT(held, std::chrono::seconds(25));
+  EXPECT_TRUE(LogShows("HULM.log", "Error recieving request from client, rc = 11"));
+}
+
 TEST_F(RequestReading, ARequestOverTheLimitIsRefusedWithoutReadingIt) {
   // The body is announced but never sent: the answer must not wait for it.
   const RawResponse response =
