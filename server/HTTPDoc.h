@@ -4,7 +4,7 @@
 //
 // The road of a request, in the order the code takes it (and the order of this header):
 //   1. read      GetRequest, which takes the request apart once; GetURLInfo / GetHeaderValue /
-//                IsCGI then read the kept parts
+//                IsCGI then read the kept parts; a request over the size limit gets 413
 //   2. shutdown  the local "HULMKillService" request ends the process (ServiceRequest);
 //                a server that requires TLS sends other clients of the plain port there (HTTPDocTls.cpp)
 //   3. gate      AuthenticationRequired, Authenticate                      (HTTPDocAuth.cpp)
@@ -61,9 +61,10 @@ class HTTPDoc {
 
   // --- 1. Reading (HTTPDocRequest.cpp; the parsing itself is in HTTPDocParser.h) ---
   // Receives up to the blank line, then any body the header block announces with Content-Length,
-  // within kMaxRequestBytes and a read timeout, and takes the stored text apart once. 0 a request
-  // is stored, or the peer closed first (nothing stored); 1 receive error, timeout before the
-  // header block ended, or no memory.
+  // all within one 20 s deadline, and takes the stored text apart once. A header block whose
+  // announced body would pass kMaxRequestBytes ends the reading there (ServiceRequest answers
+  // 413). 0 a request is stored, or the peer closed first (nothing stored); 1 receive error,
+  // deadline passed before the header block ended, or no memory.
   int GetRequest();
   // Copies of the kept parts. Any output may be null. 0 done; 1 no request text, or no space in it
   // (then the parsing error is logged on every call).
