@@ -144,7 +144,8 @@ int BuildPage(PageRun& run, const char* folderPath, int rows, int columns, int w
     std::string linkBase = std::string(folderPath).substr(0, kPathBuffer - 1);
     StripRootPath(run, linkBase.data());
     linkBase.resize(std::strlen(linkBase.c_str()));
-    const std::string link = Html(linkBase);
+    // Links carry names byte for byte, non-ASCII bytes escaped; the cell shows the name itself.
+    const std::string link = Html(EscapeNonAscii(linkBase));
 
     SendToBrowser("    <table border=1 cellspacing=0 cellpadding=5 width=\"100%%\">\n");
     char name[1024], thumb[1024];
@@ -167,19 +168,20 @@ int BuildPage(PageRun& run, const char* folderPath, int rows, int columns, int w
             run.log->LogPrintf("Created thumb nail '%s%c%s' with a resolution of %dx%d", folderPath,
                                '\\', thumb, thumbWidth, thumbHeight);
           }
-          const std::string image = Html(name), thumbnail = Html(thumb);
+          const std::string image = Html(name), imageLink = Html(EscapeNonAscii(name)),
+                            thumbnail = Html(EscapeNonAscii(thumb));
           SendToBrowser("        <td>");
           SendToBrowser("          <p><center>");
           if (built == 0 || built == THUMB_EXISTED) {
             SendToBrowser("            <a href=\"%s%c%s\"><img src=\"%s%c%s%s\" hspace=0 vspace=0 "
                           "border=0 width=%d height=%d></a>",
-                          link.c_str(), '\\', image.c_str(), link.c_str(), '\\',
+                          link.c_str(), '\\', imageLink.c_str(), link.c_str(), '\\',
                           GetThumbNailDirectory(), thumbnail.c_str(), thumbWidth, thumbHeight);
           } else {
             // No thumbnail could be made (a damaged file, a format without its decoder): the
             // picture is still linked, without a broken image.
             SendToBrowser("            <a href=\"%s%c%s\">No thumbnail</a>", link.c_str(), '\\',
-                          image.c_str());
+                          imageLink.c_str());
           }
           SendToBrowser("            <font face = \"%s\"><br><b>%s</b>", "Comic Sans MS",
                         image.c_str());

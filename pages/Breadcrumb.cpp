@@ -25,7 +25,7 @@ std::string AncestorLink(std::string link) {
   link.resize(link.size() * 3 + 1);
   EscapeQueryPath(link.data(), static_cast<int>(link.size()));
   link.resize(std::strlen(link.c_str()));
-  return EscapeApostrophes(link);
+  return EscapeNonAscii(EscapeApostrophes(link));
 }
 
 std::vector<std::string> Components(const std::string& path) {
@@ -44,7 +44,7 @@ void WritePageLinks(const char* relativePath, int pageCount, int pageNumber) {
   using platform::out::Printf;
   std::string link = std::string("/") + kListingProgram + "?" + relativePath;
   ForwardSlash(link.data());
-  link = HtmlEscape(EscapeApostrophes(link));
+  link = HtmlEscape(EscapeNonAscii(EscapeApostrophes(link)));
   Printf("    <b> -> </b>\n");
   for (int page = 1; page <= pageCount; ++page) {
     if (page == pageNumber) {

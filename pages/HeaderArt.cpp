@@ -60,7 +60,7 @@ int WriteArtAndNotes(const std::string& artPath, platform::TextFile* notes) {
   Printf("      <tr>\n");
   if (!artPath.empty()) {
     Printf("        <td width=\"18%%\" height=\"242\"><img border=\"0\" src=\"%s\"></td>\n",
-           HtmlEscape(artPath).c_str());
+           HtmlEscape(EscapeNonAscii(artPath)).c_str());
     Printf("        <td width=\"8%%\"></td>\n");
     shown |= 1;
   }

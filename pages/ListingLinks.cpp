@@ -29,7 +29,7 @@ std::string FileLink(const PageRun& run, std::string_view fullPath) {
   BuildEscapeString(link, escaped);
   const std::size_t length = std::strlen(escaped);
   if (length > kLinkMax) return {};
-  return std::string(escaped, length);
+  return EscapeNonAscii(std::string_view(escaped, length));
 }
 
 std::string FolderLink(const PageRun& run, const std::string& fullPath) {
@@ -43,7 +43,7 @@ std::string FolderLink(const PageRun& run, const std::string& fullPath) {
   EscapeQueryPath(link, sizeof link);
   std::string result = std::string("/") + kListingProgram + "?" + link;
   ForwardSlash(result.data());
-  return result;
+  return EscapeNonAscii(result);
 }
 
 std::string PlaylistLink(std::string_view fileLink) {

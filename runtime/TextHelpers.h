@@ -68,6 +68,11 @@ inline const char* EndsWithNoCase(const char* text, const char* suffix) {
 // size is not positive).
 void CopyToBuffer(char* output, int size, std::string_view text);
 
+// Every byte above 127 written as its percent escape ("Caf\xC3\xA9" becomes "Caf%C3%A9"): a link
+// built from a name then means the same bytes whatever character set a browser reads the page in,
+// and every road decodes it back to the name on disk. ASCII comes back unchanged.
+std::string EscapeNonAscii(std::string_view text);
+
 // Escapes "<", ">", "\"" and "&" for HTML; text without them comes back unchanged.
 std::string HtmlEscape(std::string_view text);
 // The same, appended to `escaped`.

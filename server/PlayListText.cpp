@@ -24,7 +24,8 @@ std::string FindPlayListHost(const char* headers) {
 }
 
 std::string FormatPlayListEntry(const PlayListTarget& target, const char* value) {
-  const std::string path = HtmlEscape(value != nullptr ? value : "");
+  // Non-ASCII bytes of a name escaped: a player takes the reference as a URL, byte for byte.
+  const std::string path = HtmlEscape(EscapeNonAscii(value != nullptr ? value : ""));
   const char* scheme = target.secure ? "https://" : "http://";
   std::string reference;
   if (!target.host.empty()) {

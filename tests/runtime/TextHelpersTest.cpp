@@ -165,3 +165,29 @@ TEST(FileToStdio, CopiesAsTextUpToAZeroByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links built from names in any script are ASCII, and decoding gives the name back byte for byte.
+TEST(EscapeNonAscii, EscapesOnlyBytesAboveAsciiAndDecodesBack) {
+  struct Case {
+    const char* name;
+    const char* link;
+  } cases[] = {
+      {"Night Drive%20+'x'", "Night Drive%20+'x'"},
+      {"Caf\xC3\xA9 M\xC3\xBCller \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC",
+       "Caf%C3%A9 M%C3%BCller %E2%80%93 %E6%9D%B1%E4%BA%AC"},
+      {"\x80\xFF", "%80%FF"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.link, EscapeNonAscii(c.name)) << c.name;
+    if (std::string(c.name).find('%') != std::string::npos) continue;
+    std::string input = c.link;
+    std::string decoded(input.size() + 1, '\0');
+    ASSERT_EQ(0, TranslateCGIInput(input.data(), decoded.data(), 0));
+    EXPECT_STREQ(c.name, decoded.c_str());
+  }
+}
+
+}  // namespace

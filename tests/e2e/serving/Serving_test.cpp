@@ -141,6 +141,40 @@ TEST_F(Documents, LinksInTheLibraryLeadAnywhereButIntoTheInstallation) {
   fs::remove(Installation().Path("htdocs/Media/Disk"));
 }
 
+// A folder and a picture named in several scripts: every link the pages build from the names is
+// plain ASCII (non-ASCII bytes escaped), so it means the same whatever character set a browser
+// reads the page in, and each leads to its folder, thumbnail and picture.
+TEST_F(Documents, NamesInAnyScriptLinkToTheirFolderThumbnailAndPicture) {
+  namespace fs = std::filesystem;
+  const std::string folder = Installation().Path("htdocs/Media/Caf\xC3\xA9 M\xC3\xBCller \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC");
+  fs::create_directories(folder);
+  fs::copy_file(Installation().Path("htdocs/NA/backgrounds/Lumarel.jpg"), folder + "/Stra\xC3\x9F" "e 1.jpg");
+  const std::string encoded = "/Media/Caf%C3%A9%20M%C3%BCller%20%E2%80%93%20%E6%9D%B1%E4%BA%AC";
+
+  const RawResponse library = Get("/MervaneListing.exe?Media");
+  EXPECT_NE(library.bytes.find("<A HREF=\"/MervaneListing.exe?" + encoded + "\">"), std::string::npos)
+      << library.bytes;
+
+  const RawResponse page = Get("/MervaneListing.exe?" + encoded);
+  std::smatch cell;
+  ASSERT_TRUE(std::regex_search(page.bytes, cell,
+                                std::regex("<a href=\"([^\"]+)\"><img src=\"([^\"]+)\" hspace")))
+      << page.bytes;
+  for (const std::string& link : {cell[1].str(), cell[2].str()}) {
+    // What a browser asks for: its backslashes as slashes, blanks escaped.
+    std::string url;
+    for (const char c : link) {
+      EXPECT_LT(static_cast<unsigned char>(c), 0x80) << link;
+      url += c == '\\' ? std::string("/") : c == ' ' ? std::string("%20") : std::string(1, c);
+    }
+    const RawResponse response = Get(url);
+    EXPECT_EQ(response.StatusLine(), "HTTP/1.1 200 OK") << url;
+    EXPECT_NE(response.bytes.find("Content-Type: image/jpeg"), std::string::npos) << url;
+  }
+  EXPECT_EQ(Get(encoded + "/Stra%C3%9Fe%201.jpg").Body(), e2e::ReadFile(folder + "/Stra\xC3\x9F" "e 1.jpg"));
+  fs::remove_all(folder);
+}
+
 TEST_F(Documents, EveryRequestIsLogged) {
   Get("/a%2520b.txt?");
   Ask("PROPFIND /sub/ HTTP/1.1\r\n\r\n");
