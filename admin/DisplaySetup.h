@@ -5,6 +5,10 @@
 
 struct AdminRun;
 
+// The form's fields for a new image type and a new streaming type, beside the one for file types.
+inline constexpr const char* kAddImageField = "AddAdditionalImageType";
+inline constexpr const char* kAddStreamingField = "AddAdditionalStreamingType";
+
 // The start marker of GetImageFile, and the end marker it answers when no image file is left.
 inline constexpr DirHandle kImageSearchStart = -2;
 inline constexpr DirHandle kImageSearchEnd = kInvalidDirHandle;

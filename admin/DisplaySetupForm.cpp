@@ -70,32 +70,51 @@ void WriteOmit(AdminRun& run) {
   SendToBrowser("        <br>\n");
 }
 
-void WriteFileTypes(AdminRun& run) {
+// A list of the file's types (key), each preselected so that deselecting one removes it at the
+// next save, with its label beside it and a field below it for one more (addLabel, addField).
+void WriteTypeList(AdminRun& run, const char* key, const char* label, const char* addLabel,
+                   const char* addField) {
   using platform::out::Printf;
   Printf("        <table border=\"0\" width=\"100%%\">\n");
   SendToBrowser("          <tr>\n");
   Printf("            <td width=\"80%%\">\n");
-  SendToBrowser("              <b><font size=\"4\">Delete File Types to display. Types that are "
-                "selected will be displayed and those not selected won't be displayed. (Hold the "
-                "Ctrl button down while clicking with the left mouse button to select more then "
-                "one):&nbsp;</font></b>");
+  SendToBrowser("              <b><font size=\"4\">%s</font></b>", label);
   SendToBrowser("            </td>");
   Printf("            <td width=\"20%%\">\n");
-  SendToBrowser("              <select size=\"5\" name=\"%s\" multiple>", "FileType");
-  // Every listed type is preselected: deselecting one removes it at the next save.
+  SendToBrowser("              <select size=\"5\" name=\"%s\" multiple>", key);
   char type[1024] = {};
   Config* settings = run.settings;
-  for (int rc = settings ? settings->FindFirst_A("FileType", type, sizeof type) : CFG_NOT_FOUND;
-       rc == CFG_OK; rc = settings->FindNext_A("FileType", type, sizeof type)) {
+  for (int rc = settings ? settings->FindFirst_A(key, type, sizeof type) : CFG_NOT_FOUND;
+       rc == CFG_OK; rc = settings->FindNext_A(key, type, sizeof type)) {
     SendToBrowser("                <option selected>%s</option>", HtmlEscape(type).c_str());
   }
   SendToBrowser("              </select>");
   SendToBrowser("            </td>");
   SendToBrowser("          </tr>");
   SendToBrowser("        </table>");
-  SendToBrowser("        <p>Add additional file type to display list:&nbsp; <input type=\"text\" "
-                "name=\"%s\" size=\"20\">&nbsp;",
-                "AddAdditionalFileType");
+  SendToBrowser("        <p>%s:&nbsp; <input type=\"text\" name=\"%s\" size=\"20\">&nbsp;", addLabel,
+                addField);
+}
+
+void WriteFileTypes(AdminRun& run) {
+  WriteTypeList(run, "FileType",
+                "Delete File Types to display. Types that are selected will be displayed and those "
+                "not selected won't be displayed. (Hold the Ctrl button down while clicking with "
+                "the left mouse button to select more then one):&nbsp;",
+                "Add additional file type to display list", "AddAdditionalFileType");
+}
+
+// The types that get a check box and a playlist link in the listing.
+void WriteStreamingTypes(AdminRun& run) {
+  SendToBrowser("        <hr>\n");
+  SendToBrowser("        <p><b><font size=\"5\">Streaming:</font></b></p>");
+  WriteTypeList(run, "Streaming",
+                "Delete Streaming Types. Files of the types that are selected get a check box and "
+                "a play list link; those not selected are listed as other files. (Hold the Ctrl "
+                "button down while clicking with the left mouse button to select more then "
+                "one):&nbsp;",
+                "Add additional streaming type", kAddStreamingField);
+  SendToBrowser("        <br>\n");
 }
 
 const char* CheckedWhen(bool on) { return on ? "checked" : ""; }
@@ -169,6 +188,9 @@ void WriteImageTypes(AdminRun& run) {
   SendToBrowser("            </td>");
   SendToBrowser("          </tr>");
   SendToBrowser("        </table>");
+  SendToBrowser("        <p>Add additional image type to display list:&nbsp; <input type=\"text\" "
+                "name=\"%s\" size=\"20\">&nbsp;",
+                kAddImageField);
   SendToBrowser("        <br>\n");
 }
 
@@ -285,6 +307,7 @@ int PageDisplaySetup(AdminRun& run) {
   try {
     DisplayStart(run, "Page Display Setup");
     DisplayPageSetDefaults(0);
+    LoadDisplaySettingsFile();  // image types the file adds to the supported ones are listed too
     SendToBrowser("      <form method=\"POST\" action=\"%s%s%s\">", kConfigProgram, kPageArgument,
                   "DISPLAY_SETUP_UPDATE");
     WriteHomeLink(run);
@@ -303,6 +326,7 @@ int PageDisplaySetup(AdminRun& run) {
     WriteFileTypes(run);
     WriteExtensionAndDownload(run);
     WriteImageTypes(run);
+    WriteStreamingTypes(run);
     WriteThumbnailFields(run);
     WriteButtons();
   } catch (...) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 #include "admin/AdminPages.h"
 #include "admin/DisplaySetup.h"
@@ -83,17 +85,43 @@ std::string EntryText(const char* key, const std::string& value) {
   return std::string(key) + " = \"" + value.substr(0, room) + "\"";
 }
 
+// The image type typed into the form's field: an existing type (case ignored) is chosen as the
+// list spells it, a new one is added to the list. Empty when none was typed.
+std::string AdditionalImageType(AdminRun& run, LinkList& images) {
+  const std::string typed = Posted(run, kAddImageField);
+  if (typed.empty()) return typed;
+  const std::string wanted = EntryText("Image", typed);
+  ImageTypeRecord record;
+  std::uint32_t copied = 0;
+  for (int rc = images.Head(&record, sizeof record, &copied); rc == LL_OK;
+       rc = images.Next(&record, sizeof record, &copied)) {
+    record.entry[sizeof record.entry - 1] = '\0';
+    if (strcasecmp(record.entry, wanted.c_str()) == 0) {
+      const char* open = std::strchr(record.entry, '"');
+      return std::string(open + 1, std::strlen(open + 1) - 1);
+    }
+  }
+  ImageTypeRecord added{};
+  SetDisplayField(added.entry, wanted.c_str());
+  images.AddAfter(&added, sizeof added);
+  return typed;
+}
+
 void SelectPostedImageTypes(AdminRun& run) {
   const char* argument = run.arguments.text;
   DebugPrintf(kImageDebugLog, "args = '%s'", argument ? argument : "");
   DebugPrintf(kImageDebugLog, "Finding image settings:");
   LinkList* images = DisplayWorkingCopy().Images.get();
   if (!images) return;
-  for (const std::string& type : AdminArgumentValues(run, "Image")) {
+  std::vector<std::string> types = AdminArgumentValues(run, "Image");
+  const std::string additional = AdditionalImageType(run, *images);
+  if (!additional.empty()) types.push_back(additional);
+  for (const std::string& type : types) {
     const std::string entry = EntryText("Image", type);
     ImageTypeRecord record;
     std::uint32_t length = sizeof record;
-    // Only a supported type, spelled exactly as the list holds it, is selected.
+    // Only a type the list holds (a supported one, one the file listed or the one typed in),
+    // spelled exactly as the list holds it, is selected.
     if (images->Find(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1), &record, &length,
                      0) != LL_OK) {
       continue;
@@ -106,21 +134,36 @@ void SelectPostedImageTypes(AdminRun& run) {
   DumpImageList();
 }
 
-void TakeFileTypes(AdminRun& run) {
-  DisplaySettings& s = DisplayWorkingCopy();
-  s.FileTypes = std::make_unique<LinkList>();
-  for (const std::string& type : AdminArgumentValues(run, "FileType")) {
-    const std::string entry = EntryText("FileType", type);
-    s.FileTypes->AddAfter(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1));
+// A list of types as the form posts it: the options left selected, then the one typed into its
+// field unless the list holds it already.
+void TakeTypes(AdminRun& run, const char* key, const char* additionalField,
+               std::unique_ptr<LinkList>& list) {
+  list = std::make_unique<LinkList>();
+  for (const std::string& type : AdminArgumentValues(run, key)) {
+    const std::string entry = EntryText(key, type);
+    list->AddAfter(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1));
   }
-  const std::string additional = Posted(run, "AddAdditionalFileType");
+  const std::string additional = Posted(run, additionalField);
   if (additional.empty()) return;
-  const std::string entry = EntryText("FileType", additional);
+  const std::string entry = EntryText(key, additional);
   std::uint32_t length = 0;
-  if (s.FileTypes->Find(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1), nullptr,
-                        &length, 0) != LL_OK) {
-    s.FileTypes->AddAfter(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1));
+  if (list->Find(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1), nullptr, &length,
+                 0) != LL_OK) {
+    list->AddAfter(entry.c_str(), static_cast<std::uint32_t>(entry.size() + 1));
   }
+}
+
+void TakeFileTypes(AdminRun& run) {
+  TakeTypes(run, "FileType", "AddAdditionalFileType", DisplayWorkingCopy().FileTypes);
+}
+
+// The streaming types, when the posted form carried them (a browser always sends the text field
+// below the list, even empty); otherwise the file's list stays as it was.
+void TakeStreamingTypes(AdminRun& run) {
+  char field[16];
+  const bool carried = AdminArgument(run, kAddStreamingField, field, sizeof field) == 0 ||
+                       !AdminArgumentValues(run, "Streaming").empty();
+  if (carried) TakeTypes(run, "Streaming", kAddStreamingField, DisplayWorkingCopy().Streaming);
 }
 
 // Writes the refusal page when a number is out of range. True when the numbers are accepted.
@@ -166,6 +209,7 @@ int ValidateDisplaySetup(AdminRun& run) {
     TakeNumber(run, "ThumbnailColumns", s.ThumbnailColumns);
     SelectPostedImageTypes(run);
     TakeFileTypes(run);
+    TakeStreamingTypes(run);
     return ThumbnailNumbersAccepted(run) ? 0 : 1;
   } catch (...) {
     AdminMessage(run, kConfigSource, __LINE__,
@@ -176,7 +220,9 @@ int ValidateDisplaySetup(AdminRun& run) {
 
 int DisplaySetupUpdate(AdminRun& run) {
   try {
+    // What the form does not show stays as the file has it.
     DisplayPageSetDefaults(0);
+    LoadDisplaySettingsFile();
     if (ValidateDisplaySetup(run) != 0) return 0;
     WriteConfigFile(0);
     if (run.log) run.log->LogPrintf("Configuration settings updated.");

@@ -1,14 +1,20 @@
 // The display settings defaults and the writer of "Mervane.cfg".
 #include "runtime/DisplaySettings.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "runtime/Config.h"
 #include "runtime/LogFile.h"
+#include "runtime/TextHelpers.h"
 
 Config& DisplaySettingsReader() {
   static Config* const reader = new Config(kDisplaySettingsFile);  // never destroyed: used at exit
@@ -22,13 +28,14 @@ constexpr const char* kImageDebugLog = "c:\\log.log";
 
 // The scalar settings with the defaults the administration program writes.
 struct TextDefault {
+  const char* key;
   char* (*field)(DisplaySettings&);
   std::size_t size;
   const char* value;
 };
 
 #define DISPLAY_FIELD(name) \
-  [](DisplaySettings& s) -> char* { return s.name; }, sizeof(DisplaySettings::name)
+  #name, [](DisplaySettings& s) -> char* { return s.name; }, sizeof(DisplaySettings::name)
 
 const TextDefault kTextDefaults[] = {
     {DISPLAY_FIELD(MediaFolder), "htdocs"},
@@ -46,6 +53,17 @@ const TextDefault kTextDefaults[] = {
     {DISPLAY_FIELD(ArtWork), "ArtWork"},
 };
 #undef DISPLAY_FIELD
+
+struct NumberSetting {
+  const char* key;
+  std::uint32_t DisplaySettings::*field;
+};
+const NumberSetting kNumberSettings[] = {
+    {"ThumbnailHeight", &DisplaySettings::ThumbnailHeight},
+    {"ThumbnailWidth", &DisplaySettings::ThumbnailWidth},
+    {"ThumbnailRows", &DisplaySettings::ThumbnailRows},
+    {"ThumbnailColumns", &DisplaySettings::ThumbnailColumns},
+};
 
 constexpr std::uint32_t kDefaultThumbnailHeight = 240;
 constexpr std::uint32_t kDefaultThumbnailWidth = 320;
@@ -237,6 +255,14 @@ void WriteSettingsText(platform::TextFile& f, DisplaySettings& s, int reset) {
   f.Printf("ThumbnailWidth =   \"%d\"\n", static_cast<int>(s.ThumbnailWidth));
   f.Printf("ThumbnailRows =    \"%d\"\n", static_cast<int>(s.ThumbnailRows));
   f.Printf("ThumbnailColumns = \"%d\"\n", static_cast<int>(s.ThumbnailColumns));
+
+  if (s.KeptLines && s.KeptLines->Count() > 0) {
+    f.Write("\n");
+    f.Write(ruleA);
+    f.Write("// Lines written by hand, kept as they stand\n");
+    f.Write(ruleA);
+    WriteEntries(f, s.KeptLines.get());
+  }
 }
 
 void Report(int line, const char* text) {
@@ -279,6 +305,7 @@ int DisplayPageSetDefaults(int selected) {
     s.Streaming = std::make_unique<LinkList>();
     for (const char* type : kDefaultStreaming) AddEntry(*s.Streaming, EntryText("Streaming", type));
 
+    s.KeptLines = std::make_unique<LinkList>();
     s.Images = std::make_unique<LinkList>();
     for (const char* type : kSupportedImageTypes) {
       ImageTypeRecord record{};
@@ -290,6 +317,125 @@ int DisplayPageSetDefaults(int selected) {
   } catch (...) {
     Report(__LINE__, "Exception trapped in function DisplayPageSetDefaults()");
     return 2;
+  }
+}
+
+namespace {
+
+constexpr int kLineLimit = 1024;  // lines are read, as the reader reads them, in 1,024-byte pieces
+constexpr char kEndOfFileMark = 0x1A;
+
+// One line of the file taken apart as the settings reader takes it: the key up to the first
+// white space before "=", the value between the first two double quotes after it (or all of it).
+struct SettingsLine {
+  std::string key;
+  std::string value;
+};
+bool ParseSettingsLine(const std::string& line, SettingsLine& parsed) {
+  const std::size_t start = line.find_first_not_of(kWhiteSpace);
+  const std::size_t equals = line.find('=');
+  if (start == std::string::npos || equals == std::string::npos || equals < start) return false;
+  parsed.key = line.substr(start, equals - start);
+  parsed.key.resize(std::min(parsed.key.size(), parsed.key.find_first_of(kWhiteSpace)));
+  std::string value = line.substr(equals + 1);
+  const std::size_t open = value.find('"');
+  if (open != std::string::npos) {
+    value.erase(0, open + 1);
+    const std::size_t close = value.find('"');
+    if (close != std::string::npos) value.resize(close);
+  }
+  parsed.value = value;
+  return true;
+}
+
+bool KeyIs(const std::string& key, const char* name) { return strcasecmp(key.c_str(), name) == 0; }
+
+// Where the lines of one list go: the file's first line of the kind replaces the defaults.
+struct ListFromFile {
+  std::unique_ptr<LinkList>& list;
+  bool started = false;
+  void Add(const std::string& text) {
+    if (!started) list = std::make_unique<LinkList>();
+    started = true;
+    AddEntry(*list, text);
+  }
+};
+
+// Adds an image type the list does not hold (exact entry text), unselected.
+void AddImageType(DisplaySettings& s, const std::string& type) {
+  ImageTypeRecord record{};
+  SetDisplayField(record.entry, EntryText("Image", type.c_str()).c_str());
+  std::uint32_t length = 0;
+  if (s.Images->Find(record.entry, static_cast<std::uint32_t>(std::strlen(record.entry) + 1),
+                     nullptr, &length, 0) == LL_OK) {
+    return;
+  }
+  s.Images->AddAfter(&record, sizeof record);
+}
+
+// Takes one line of the file into the working copy; false when nothing holds it.
+bool TakeSettingsLine(DisplaySettings& s, const SettingsLine& line, std::vector<bool>& textsSeen,
+                      std::vector<bool>& numbersSeen, ListFromFile& fileTypes,
+                      ListFromFile& streaming, ListFromFile& icons, const std::string& raw) {
+  for (std::size_t i = 0; i < std::size(kTextDefaults); ++i) {
+    if (!KeyIs(line.key, kTextDefaults[i].key)) continue;
+    if (textsSeen[i]) return false;  // the reader answers the first line only
+    textsSeen[i] = true;
+    SetDisplayField(kTextDefaults[i].field(s), kTextDefaults[i].size, line.value.c_str());
+    return true;
+  }
+  for (std::size_t i = 0; i < std::size(kNumberSettings); ++i) {
+    if (!KeyIs(line.key, kNumberSettings[i].key)) continue;
+    if (numbersSeen[i]) return false;
+    numbersSeen[i] = true;
+    s.*kNumberSettings[i].field = static_cast<std::uint32_t>(std::atoi(line.value.c_str()));
+    return true;
+  }
+  if (KeyIs(line.key, "FileType")) {
+    fileTypes.Add(EntryText("FileType", line.value.c_str()));
+  } else if (KeyIs(line.key, "Streaming")) {
+    streaming.Add(EntryText("Streaming", line.value.c_str()));
+  } else if (strncasecmp(line.key.c_str(), "Icon.", 5) == 0) {
+    icons.Add(raw);  // as written: the writer pads its own, an administrator may not
+  } else if (KeyIs(line.key, "Image")) {
+    AddImageType(s, line.value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int LoadDisplaySettingsFile() {
+  try {
+    DisplaySettings& s = DisplayWorkingCopy();
+    if (!s.Images || !s.KeptLines) return 1;
+    platform::TextFile file;
+    if (!file.Open(kDisplaySettingsFile, "r")) return 1;
+    std::vector<bool> textsSeen(std::size(kTextDefaults), false);
+    std::vector<bool> numbersSeen(std::size(kNumberSettings), false);
+    ListFromFile fileTypes{s.FileTypes};
+    ListFromFile streaming{s.Streaming};
+    ListFromFile icons{s.Icons};
+    char buffer[kLineLimit];
+    while (file.ReadLine(buffer, sizeof buffer)) {
+      if (buffer[0] == kEndOfFileMark) continue;
+      buffer[std::strcspn(buffer, "\r\n")] = '\0';
+      const std::string raw = buffer;
+      const std::size_t start = raw.find_first_not_of(kWhiteSpace);
+      if (start == std::string::npos || raw.compare(start, 2, "//") == 0) continue;
+      SettingsLine line;
+      if (ParseSettingsLine(raw, line) &&
+          TakeSettingsLine(s, line, textsSeen, numbersSeen, fileTypes, streaming, icons, raw)) {
+        continue;
+      }
+      AddEntry(*s.KeptLines, raw);
+    }
+    return 0;
+  } catch (...) {
+    Report(__LINE__, "Exception trapped in function LoadDisplaySettingsFile()");
+    return 1;
   }
 }
 

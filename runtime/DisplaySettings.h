@@ -51,6 +51,10 @@ struct DisplaySettings {
   std::unique_ptr<LinkList> Streaming;
   // ImageTypeRecord blocks in the default order .bmp, .jpeg, .jpg, .png, .tif, .tiff.
   std::unique_ptr<LinkList> Images;
+  // Lines of the file that no field or list of the working copy holds (keys written by hand, the
+  // second line of a key that takes one), as they stood: written back at the end, so that a save
+  // loses nothing the administrator did not change. Empty after DisplayPageSetDefaults.
+  std::unique_ptr<LinkList> KeptLines;
   // What the last WriteConfigFile wrote: the confirmation page warns when either is zero.
   int FileTypesWritten;
   int ImageTypesWritten;
@@ -72,6 +76,14 @@ void SetDisplayField(char (&field)[N], const char* value) {
 // flag (1 when resetting to the defaults, 0 when the setup form starts from them). 0; 2 when a
 // failure was caught (reported as "Exception trapped in function DisplayPageSetDefaults()").
 int DisplayPageSetDefaults(int selected);
+
+// Starts the working copy (after DisplayPageSetDefaults) from "Mervane.cfg" as it is, so that a
+// save changes only what the form shows: each setting the file holds replaces its default; its
+// FileType, Streaming and Icon. lines replace those default lists (a list the file lacks keeps
+// its defaults); an Image type the list lacks is added; every other line but the comments is
+// kept as it stands. Image types stay unselected: the posted form selects them. 0; 1 the file
+// cannot be read (the defaults stay).
+int LoadDisplaySettingsFile();
 
 // What the administration program attaches to the writer: where reports go, which settings reader
 // is reloaded from the new file, and the page that confirms the write (given the reset flag).

@@ -2,6 +2,7 @@
 // the refusals, the warnings, the background choice and the reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -46,23 +47,84 @@ class DisplaySetupTest : public ::testing::Test {
   ConfigInstallation site_;
 };
 
-TEST_F(DisplaySetupTest, SavingTheFormUnchangedResetsWhatTheFormDoesNotCarry) {
-  // Hand-made changes the form does not show: they all return to the defaults.
+// Eleven hand-made changes the form does not show (or shows as they are): a save of the form
+// as it comes keeps every one of them, and a second save writes the same file again.
+TEST_F(DisplaySetupTest, SavingTheFormKeepsEveryLineItDoesNotShow) {
   site_.WriteSettings(
       [](DisplaySettings& s) {
         SetDisplayField(s.IconFolder, "/NA/icons/Mine.gif");
         SetDisplayField(s.MediaRoot, "Library");
-        s.Streaming = std::make_unique<LinkList>();
       },
-      {"Icon.mp3"}, "MervaneConfigFAQ = \"/faq.html\"\nMyOwnKey = \"kept?\"\n");
+      {"Icon.mp3"},
+      "Icon.mp3 = \"/NA/icons/MyMusic.gif\"\nIcon.mxf       = \"/NA/icons/Movie.gif\"\n"
+      "Omit = \"PRIVATE\"\nOmit = \"~\"\nMervaneConfigFAQ = \"/faq.html\"\n"
+      "MyOwnKey = \"kept\"\nImage = \".gif\"\nStreaming = \".mxf\"\nFileType = \".mxf\"\n");
   const std::string form = site_.Request("PAGE=DISPLAY_SETUP").page;
-  const std::string body = SubmittedForm(form, kUpdateAction);
-  const ListingRun saved = site_.Request(kUpdate, "admin", body);
-  EXPECT_EQ(site_.Settings(), WrittenSettings(1, {})) << body;
+  const ListingRun saved = site_.Request(kUpdate, "admin", SubmittedForm(form, kUpdateAction));
+  const std::string settings = site_.Settings();
+  const std::vector<std::pair<const char*, std::vector<std::string>>> kept = {
+      {"IconFolder", {"/NA/icons/Mine.gif"}},
+      {"MediaRoot", {"Library"}},
+      {"Icon.mp3", {"/NA/icons/MyMusic.gif"}},
+      {"Icon.mxf", {"/NA/icons/Movie.gif"}},
+      {"Omit", {"INCOMPLETE", "PRIVATE", "~"}},
+      {"MervaneConfigFAQ", {"/faq.html"}},
+      {"MyOwnKey", {"kept"}},
+  };
+  for (const auto& [key, values] : kept) EXPECT_EQ(Values(settings, key), values) << key;
+  for (const auto& [key, value] :
+       {std::pair{"Image", ".gif"}, std::pair{"Streaming", ".mxf"}, std::pair{"FileType", ".mxf"}}) {
+    const std::vector<std::string> values = Values(settings, key);
+    EXPECT_EQ(std::count(values.begin(), values.end(), value), 1) << key << "\n" << settings;
+  }
+  EXPECT_EQ(Values(settings, "Image").size(), 11u) << "the ten supported types and .gif";
   EXPECT_EQ(AdminPageBody(saved.page), "<p>Configuration successfully updated.</p>\n\n<hr>\n");
-  // The page after the save already reflects the new file: no FAQ button any more.
-  EXPECT_FALSE(Has(saved.page, "FAQButton.gif"));
+  // The page after the save already reflects the new file: the FAQ button it keeps.
+  EXPECT_TRUE(Has(saved.page, "FAQButton.gif"));
   EXPECT_TRUE(Has(site_.ConfigLog(), "Configuration settings updated.")) << site_.ConfigLog();
+
+  const std::string again = site_.Request("PAGE=DISPLAY_SETUP").page;
+  site_.Request(kUpdate, "admin", SubmittedForm(again, kUpdateAction));
+  EXPECT_EQ(site_.Settings(), settings);
+}
+
+// The form adds and removes image and streaming types as it does file types.
+TEST_F(DisplaySetupTest, ImageAndStreamingTypesAreAddedAndRemovedLikeFileTypes) {
+  const std::string form = site_.Request("PAGE=DISPLAY_SETUP").page;
+  for (const char* part : {"              <select size=\"5\" name=\"Streaming\" multiple>\n"
+                           "                <option selected>.mpeg</option>\n",
+                           "<input type=\"text\" name=\"AddAdditionalImageType\" size=\"20\">",
+                           "<input type=\"text\" name=\"AddAdditionalStreamingType\" size=\"20\">"}) {
+    EXPECT_TRUE(Has(form, part)) << part;
+  }
+  std::string body = SubmittedForm(form, kUpdateAction);
+  for (const std::string removed : {"&Image=.webp", "&Streaming=.ogg"}) {
+    ASSERT_TRUE(Has(body, removed)) << body;
+    body.erase(body.find(removed), removed.size());
+  }
+  for (const auto& [field, typed] : {std::pair<std::string, std::string>{"AddAdditionalImageType=", ".gif"},
+                                     {"AddAdditionalStreamingType=", ".mxf"}}) {
+    ASSERT_TRUE(Has(body, field)) << body;
+    body.insert(body.find(field) + field.size(), typed);
+  }
+  site_.Request(kUpdate, "admin", body);
+  const std::string settings = site_.Settings();
+  const std::vector<std::string> images = Values(settings, "Image");
+  const std::vector<std::string> streaming = Values(settings, "Streaming");
+  EXPECT_EQ(std::count(images.begin(), images.end(), ".gif"), 1) << settings;
+  EXPECT_EQ(std::count(images.begin(), images.end(), ".webp"), 0) << settings;
+  EXPECT_EQ(std::count(streaming.begin(), streaming.end(), ".mxf"), 1) << settings;
+  EXPECT_EQ(std::count(streaming.begin(), streaming.end(), ".ogg"), 0) << settings;
+
+  // Shown again, the form offers what was added, chosen, and what was removed, not chosen.
+  const std::string shown = site_.Request("PAGE=DISPLAY_SETUP").page;
+  const std::size_t list = shown.find("name=\"Streaming\"");
+  ASSERT_NE(list, std::string::npos);
+  const std::string streamingList = shown.substr(list, shown.find("</select>", list) - list);
+  EXPECT_TRUE(Has(shown, "<option selected>.gif</option>"));
+  EXPECT_TRUE(Has(shown, "<option>.webp</option>"));
+  EXPECT_TRUE(Has(streamingList, "<option selected>.mxf</option>")) << streamingList;
+  EXPECT_FALSE(Has(streamingList, ".ogg")) << streamingList;
 }
 
 TEST_F(DisplaySetupTest, TheFormShowsTheCurrentSettingsEscaped) {
