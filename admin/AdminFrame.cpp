@@ -88,6 +88,6 @@ void DisplayEnd(const AdminRun& run, bool rule, const char* extraHtml, const cha
     SendToBrowser("  </body>");
     SendToBrowser("</html>");
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function DisplayEnd()");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Exception trapped in function DisplayEnd()");
   }
 }

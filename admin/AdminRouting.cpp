@@ -168,7 +168,7 @@ int RunConfig(AdminRun& run) {
     Route(run, pageId);
     platform::out::Flush();
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function main()");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Exception trapped in function main()");
   }
   return 0;
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kIndexSource = "BuildIndex";
 constexpr const char* kIndexProgram = "MervaneIndex";
 
 // A setting's value, the empty text when the key is absent.
@@ -41,18 +40,18 @@ void WriteRecord(platform::TextFile& index, char kind, const std::string& name,
 }
 
 void ReportFault(const AdminRun& run, int line, const char* function) {
-  AdminMessage(run, kIndexSource, line, "Exception caught in function %s()", function);
+  AdminMessage(run, LOG_SOURCE, line, "Exception caught in function %s()", function);
   platform::out::Printf("Application terminating with errors\n");
 }
 
 // Writes the index of the library to the open file. 0; 1 without an installation root.
 int WriteIndex(AdminRun& run, platform::TextFile& index) {
   LogFile* log = run.log.get();
-  if (log) log->LogInfo(__LINE__, kIndexSource, __LINE__, "%s version %d.%d.%d started", kIndexProgram, 0, 1, 1);
+  if (log) log->LogInfo(__LINE__, LOG_SOURCE, __LINE__, "%s version %d.%d.%d started", kIndexProgram, 0, 1, 1);
   char root[1024];
   if (GetRootInstallPath(root, sizeof root) != 0) {
     platform::out::Printf("Application terminated with errors\n");
-    AdminMessage(run, kIndexSource, __LINE__, "Error getting root install path");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Error getting root install path");
     return 1;
   }
   const std::string mediaRoot =
@@ -74,7 +73,7 @@ int BuildSearchIndex(AdminRun& run) {
     thumbnail::TemporaryFile building(kIndexFileName);
     platform::TextFile file;
     if (!file.Open(building.Path(), "wb")) {
-      AdminMessage(run, kIndexSource, __LINE__,
+      AdminMessage(run, LOG_SOURCE, __LINE__,
                    "Application terminted due to inability to open output file '%s'.",
                    kIndexFileName);
       platform::out::Flush();
@@ -83,13 +82,13 @@ int BuildSearchIndex(AdminRun& run) {
     if (WriteIndex(run, file) != 0) return 1;
     file.Close();
     if (!building.Commit()) {
-      AdminMessage(run, kIndexSource, __LINE__,
+      AdminMessage(run, LOG_SOURCE, __LINE__,
                    "Unable to replace '%s' with the index just written", kIndexFileName);
       platform::out::Printf("Application terminated with errors\n");
       return 1;
     }
     if (LogFile* log = run.log.get())
-      log->LogInfo(__LINE__, kIndexSource, __LINE__, "%s execution completed", kIndexProgram);
+      log->LogInfo(__LINE__, LOG_SOURCE, __LINE__, "%s execution completed", kIndexProgram);
   } catch (...) {
     ReportFault(run, __LINE__, "main");
   }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kThumbnailsSource = "BuildThumbnails";
 
 std::string UpperCase(std::string name) {
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -97,7 +96,7 @@ int BuildThumbnailsAsk(AdminRun& run) {
     SendToBrowser("      <a href=\"%s\">Back</a></p></form>", kConfigProgram);
     SendToBrowser("      <br>");
   } catch (...) {
-    AdminMessage(run, kThumbnailsSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception caught in function BuildThumbnailsAsk()");
     platform::out::Printf("Application terminating with errors\n");
   }
@@ -109,14 +108,14 @@ int BuildThumbnails(AdminRun& run) {
     DisplayStart(run, "Build Thumbnails");
     char root[1024];
     if (GetRootInstallPath(root, sizeof root) != 0) {
-      AdminMessage(run, kThumbnailsSource, __LINE__, "Unable to get root install path.");
+      AdminMessage(run, LOG_SOURCE, __LINE__, "Unable to get root install path.");
       return 1;
     }
     char mediaFolder[1024];
     char mediaRoot[1024];
     for (auto [key, value] : {std::pair{"MediaFolder", mediaFolder}, std::pair{"MediaRoot", mediaRoot}}) {
       if (!run.settings || run.settings->FindFirst_A(key, value, 1024) != CFG_OK) {
-        AdminMessage(run, kThumbnailsSource, __LINE__, "Error in config file '%s', '%s' not found",
+        AdminMessage(run, LOG_SOURCE, __LINE__, "Error in config file '%s', '%s' not found",
                      "Mervane.cfg", key);
         return 1;
       }
@@ -131,7 +130,7 @@ int BuildThumbnails(AdminRun& run) {
     GetDirectoryListing(run, MediaRootFolder(root, mediaFolder, mediaRoot).c_str(), width, height);
     SendToBrowser("      </ul>");
   } catch (...) {
-    AdminMessage(run, kThumbnailsSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception trapped in function BuildThumbnails()");
   }
   return 0;
@@ -159,7 +158,7 @@ int GetDirectoryListing(AdminRun& run, const char* folder, int width, int height
       GetDirectoryListing(run, (path + '\\' + name).c_str(), width, height);
     }
   } catch (...) {
-    AdminMessage(run, kThumbnailsSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception caught in function GetDirectoryListing()");
     platform::out::Printf("Application terminating with errors\n");
   }

@@ -298,7 +298,7 @@ DirHandle GetImageFile(AdminRun& run, DirHandle handle, char* output, int size,
     dirFindClose(handle);
     return kImageSearchEnd;
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__, "Except error caught in function GetImageFile(run)");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Except error caught in function GetImageFile(run)");
     return handle;
   }
 }
@@ -317,7 +317,7 @@ int PageDisplaySetup(AdminRun& run) {
     char root[1024] = {};
     if (GetRootInstallPath(root, sizeof root) != 0) {
       platform::out::Printf("Application terminated with errors\n");
-      AdminMessage(run, kConfigSource, __LINE__, "Error getting root install path");
+      AdminMessage(run, LOG_SOURCE, __LINE__, "Error getting root install path");
       return 1;
     }
     WriteBackgroundOptions(
@@ -330,7 +330,7 @@ int PageDisplaySetup(AdminRun& run) {
     WriteThumbnailFields(run);
     WriteButtons();
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function PageDisplaySetup()");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Exception trapped in function PageDisplaySetup()");
   }
   return 0;
 }

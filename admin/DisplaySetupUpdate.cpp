@@ -212,7 +212,7 @@ int ValidateDisplaySetup(AdminRun& run) {
     TakeStreamingTypes(run);
     return ThumbnailNumbersAccepted(run) ? 0 : 1;
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception trapped in function ValidateDisplaySetup()");
     return 1;
   }
@@ -227,7 +227,7 @@ int DisplaySetupUpdate(AdminRun& run) {
     WriteConfigFile(0);
     if (run.log) run.log->LogPrintf("Configuration settings updated.");
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception trapped in function DisplaySetupUpdate()");
   }
   return 0;
@@ -239,7 +239,7 @@ int DisplayPageREstoreDefaultSettings(AdminRun& run) {
     WriteConfigFile(1);
     if (run.log) run.log->LogPrintf("Configuration reset back to default settings.");
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception trapped in function DisplayPageREstoreDefaultSettings()");
   }
   return 0;

@@ -30,7 +30,7 @@ int MainPageHelp(AdminRun& run) {
   try {
     ShowDocument(run, "Main Page Help", "MervaneConfigMain.hlp");
   } catch (...) {
-    AdminMessage(run, kHelpSource, __LINE__, "Exception trapped in function MainPageHelp()");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Exception trapped in function MainPageHelp()");
   }
   return 0;
 }
@@ -39,7 +39,7 @@ int PageDisplaySetupHelp(AdminRun& run) {
   try {
     ShowDocument(run, "Page Display Setup Help", "MervaneConfigPageDisplaySetup.hlp");
   } catch (...) {
-    AdminMessage(run, kHelpSource, __LINE__, "Exception trapped in function PageDisplaySetupHelp");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Exception trapped in function PageDisplaySetupHelp");
   }
   return 0;
 }
@@ -48,7 +48,7 @@ int UserAccountManagerHelp(AdminRun& run) {
   try {
     ShowDocument(run, "User Account Manager", "MervaneConfigUserAccountManager.hlp");
   } catch (...) {
-    AdminMessage(run, kHelpSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception trapped in function UserAccountManagerHelp()");
   }
   return 0;
@@ -57,12 +57,12 @@ int UserAccountManagerHelp(AdminRun& run) {
 int DisplayHelpPage(AdminRun& run, const char* helpFile) {
   try {
     if (!PlainDocumentName(helpFile) && helpFile && helpFile[0]) {
-      AdminMessage(run, kHelpSource, __LINE__, "Help document '%s' refused: not a plain file name",
+      AdminMessage(run, LOG_SOURCE, __LINE__, "Help document '%s' refused: not a plain file name",
                    helpFile);
     }
     ShowDocument(run, "", helpFile);
   } catch (...) {
-    AdminMessage(run, kHelpSource, __LINE__, "Exception trapped in function DisplayHelpPage()");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Exception trapped in function DisplayHelpPage()");
   }
   return 0;
 }

@@ -4,9 +4,6 @@
 
 struct AdminRun;
 
-// The name under which these pages' reports appear in the log.
-inline constexpr const char* kHelpSource = "Help";
-
 int MainPageHelp(AdminRun& run);
 int PageDisplaySetupHelp(AdminRun& run);
 int UserAccountManagerHelp(AdminRun& run);

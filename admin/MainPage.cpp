@@ -39,7 +39,7 @@ int DisplayMainPage(AdminRun& run) {
                   kPublicAddressPage);
     SendToBrowser("\t\t\t<hr>");
   } catch (...) {
-    AdminMessage(run, kConfigSource, __LINE__, "Exception trapped in function DisplayMainPage()");
+    AdminMessage(run, LOG_SOURCE, __LINE__, "Exception trapped in function DisplayMainPage()");
   }
   return 0;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kUserAccessSource = "UserAccess";
 
 void FormStart(const char* pageId) {
   platform::out::Printf("      <form method=\"POST\" action=\"%s%s%s\">\n", kConfigProgram,
@@ -89,7 +88,7 @@ int DisplayUserAccess(AdminRun& run) {
     AddUserForm();
     DeleteUsersForm(run);
   } catch (...) {
-    AdminMessage(run, kUserAccessSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception trapped in function DisplayUserAccess()");
   }
   platform::out::Flush();
@@ -114,7 +113,7 @@ int DisplayUserList(AdminRun& run, int multiple) {
     }
     platform::out::Printf("          </select>\n");
   } catch (...) {
-    AdminMessage(run, kUserAccessSource, __LINE__,
+    AdminMessage(run, LOG_SOURCE, __LINE__,
                  "Exception trapped in function DisplayUserList()");
   }
   return 0;

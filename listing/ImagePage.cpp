@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kImageSource = "ImagePage";
 constexpr std::size_t kPathBuffer = 1024;
 constexpr int kResultBufferOverflow = 2100;
 
@@ -84,7 +83,7 @@ int GetImageFileName(PageRun& run, char* name, int nameSize, char* thumbName, in
     return 1;
   } catch (...) {
     if (run.log)
-      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+      run.log->LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                           "Except error caught in function GetImageFileName()");
     return 0;
   }
@@ -106,7 +105,7 @@ int GetImageCount(PageRun& run, const char* folderPath, int& imageCount, int& pa
     if (static_cast<unsigned>(pageCount) < static_cast<unsigned>(pageNumber)) pageNumber = 1;
   } catch (...) {
     if (run.log)
-      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+      run.log->LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                           "Except error caught in function GetImageCount()");
   }
   return 0;
@@ -197,7 +196,7 @@ int BuildPage(PageRun& run, const char* folderPath, int rows, int columns, int w
     CloseImageSearch(run);
   } catch (...) {
     if (run.log)
-      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+      run.log->LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                           "Except error caught in function BuildPage()");
   }
   return 0;
@@ -210,13 +209,13 @@ int _tmain(PageRun& run, const char* relativePath, int pageNumber) {
     std::string folder, documents;
     if (!JoinDocumentPath(run, relativePath, folder) ||
         !JoinDocumentPath(run, nullptr, documents)) {
-      if (run.log) run.log->LogError(__LINE__, kImageSource, __LINE__, "Buffer overflow error");
+      if (run.log) run.log->LogError(__LINE__, LOG_SOURCE, __LINE__, "Buffer overflow error");
       return kResultBufferOverflow;
     }
     if (!ConfinePath(folder, documents, PathRule{}).legal) {
       if (run.log)
         run.log->LogWarning(
-            __LINE__, kImageSource, __LINE__,
+            __LINE__, LOG_SOURCE, __LINE__,
             "User attemted to pass an illegal URL path of '%s', resetting path to root.",
             folder.c_str());
       folder = documents;
@@ -225,7 +224,7 @@ int _tmain(PageRun& run, const char* relativePath, int pageNumber) {
     BuildPage(run, folder.c_str(), g.rows, g.columns, g.width, g.height, pageNumber);
   } catch (...) {
     if (run.log)
-      run.log->LogMessage(__LINE__, kImageSource, __LINE__,
+      run.log->LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                           "Except error caught in function _tmain()");
   }
   return 0;
