@@ -32,9 +32,10 @@ bool DirWatch::Open(std::string_view folder) {
   Close();
   fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd_ < 0) return false;
-  std::string host = HostPath(folder);
-  if (host.empty()) host = ".";
-  if (inotify_add_watch(fd_, host.c_str(), kEntryChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
+  const std::string host = HostPath(folder);
+  // An empty path is the working folder.
+  const char* watched = host.empty() ? "." : host.c_str();
+  if (inotify_add_watch(fd_, watched, kEntryChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
     Close();
     return false;
   }

@@ -1,5 +1,4 @@
 // Construction of the server object: logs, banner, settings path and the first load.
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -41,12 +40,10 @@ HULM::HULM() {
       MainLog().LogMessage(__LINE__, LOG_SOURCE, lm, "Config path too long.");
       return;
     }
-    char configPath[kPathSize] = {};
-    std::snprintf(configPath, sizeof configPath, "%s%c%s%c%s", root, '\\', "conf", '\\',
-                  "hulm.conf");
+    const std::string configPath = std::string(root) + "\\conf\\hulm.conf";
     // hCfg is a std::mutex: it exists with the object and cannot fail to be made.
     lm = __LINE__;
-    SetConfigFile(configPath);
+    SetConfigFile(configPath.c_str());
   } catch (...) {
     MainLog().LogMessage(__LINE__, LOG_SOURCE, lm,
                          "Exception error caught in function HULM::HULM()");

@@ -16,10 +16,8 @@
 #include "platform/Connection.h"
 #include "platform/TlsServer.h"
 #include "platform/WakeWord.h"
-#include "server/HULM.h"
-#ifdef HULM_HAVE_HTTPDOC
 #include "server/HTTPDoc.h"
-#endif
+#include "server/HULM.h"
 
 namespace {
 
@@ -27,7 +25,6 @@ namespace {
 // cost of a mistake).
 constexpr auto kListenerRecheck = std::chrono::seconds(1);
 
-#ifdef HULM_HAVE_HTTPDOC
 // The connection of the record: the socket itself on the plain port; on the TLS port a session
 // whose handshake has succeeded. Null when there is none (the socket is closed then, and a failed
 // handshake has its one log line).
@@ -59,12 +56,10 @@ std::unique_ptr<platform::Connection> OpenConnection(const HandOverRecord& recor
   }
   return secure;
 }
-#endif
 
 void Serve(HandOverRecord* record) {
   std::unique_ptr<HandOverRecord> owned(record);
   try {
-#ifdef HULM_HAVE_HTTPDOC
     std::unique_ptr<platform::Connection> connection = OpenConnection(*owned);
     if (connection == nullptr) return;
     std::unique_ptr<HTTPDoc> exchange(new (std::nothrow) HTTPDoc(
@@ -72,9 +67,6 @@ void Serve(HandOverRecord* record) {
     if (exchange == nullptr) return;
     exchange->ServiceRequest();
     // The exchange's destructor shuts the connection down and closes it.
-#else
-    close(owned->socket);
-#endif
   } catch (...) {
     MainLog().LogMessage(__LINE__, LOG_SOURCE, __LINE__,
                          "Exception error caught in function _StartHTTPDoc()");

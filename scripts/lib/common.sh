@@ -30,3 +30,10 @@ build_fuzz_tree() {
     -DHULM_UNIT_TESTS_ONLY=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$dir" --target fuzz_targets
 }
+
+# Configures the tree into the given folder and builds the programs only, not the tests.
+build_programs() {
+  local dir=$1; shift
+  cmake -S "$HULM_REPO" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --target programs
+}

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(WriteLogLine, AppendsOneDatedTextModeLine) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string log = folder.Internal("a.log");
   ASSERT_EQ(0, WriteLogLine(log.c_str(), "first"));
   ASSERT_EQ(0, WriteLogLine(log.c_str(), "second"));
@@ -39,7 +39,7 @@ TEST(WriteLogLine, AppendsOneDatedTextModeLine) {
 }
 
 TEST(WriteLogLine, RefusesMissingArgumentsAndUnopenableFiles) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string log = folder.Internal("a.log");
   EXPECT_EQ(1, WriteLogLine(nullptr, "x"));
   EXPECT_EQ(1, WriteLogLine("", "x"));
@@ -56,7 +56,7 @@ TEST(WriteLogLine, RotatesAtExactlyOneMebibyte) {
     bool rotated;
   } cases[] = {{1048575, false}, {1048576, true}, {1048577, true}};
   for (const Case& c : cases) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string big(c.size, 'x');
     folder.Write("HULM.log", big);
     folder.Write("HULM.log2", "previous generation\r\n");
@@ -80,7 +80,7 @@ TEST(WriteLogLine, RotatesAtExactlyOneMebibyte) {
 TEST(WriteLogLine, FollowsTheNameWhenTheFileIsMovedRemovedOrReplaced) {
   enum class Act { kRename, kRemove, kReplace, kTruncate };
   for (const Act act : {Act::kRename, Act::kRemove, Act::kReplace, Act::kTruncate}) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string log = folder.Internal("a.log");
     ASSERT_EQ(0, WriteLogLine(log.c_str(), "before"));
     switch (act) {
@@ -125,7 +125,7 @@ TEST(FormatLogLine, MonthFirstAndTwoDigitYear) {
 }
 
 TEST(LogFile, LeveledReportPrefix) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder.Internal("report.log");
   LogFile log(path.c_str());
   log.LogMessage(898, "HTTPDoc", 897, "plain %d", 1);
@@ -209,7 +209,7 @@ TEST(LogFile, WithoutNameDropsEveryReport) {
 }
 
 TEST(LogFile, OverlongMessageIsCutToTheFormattingBuffer) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string path = folder.Internal("long.log");
   LogFile log(path.c_str());
   const std::string message(20000, 'm');
@@ -229,7 +229,7 @@ TEST(DebugPrintf, WithoutAnyNameAnswersOne) {
 }
 
 TEST(DebugPrintf, RemembersTheLastName) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string first = folder.Internal("first.log");
   const std::string second = folder.Internal("second.log");
 
@@ -248,7 +248,7 @@ TEST(DebugPrintf, RemembersTheLastName) {
 }
 
 TEST(WriteLogLine, ThreadsNeverInterleaveLines) {
-  TestFolder folder;
+  TempFolder folder;
   const std::string shared = folder.Internal("shared.log");
   constexpr int kLines = 200;
   auto writer = [&](char fill) {
