@@ -33,7 +33,7 @@ void Print(const char* text) {
 }
 
 void ShutDownRunningServer(const ServiceFramework& service) {
-  SendShutdownRequest(kShutdownPort);
+  SendShutdownRequest(service.shutdownPort);
   Print("Please Wait. Shutting down service web service\n");
   if (service.serviceRun) service.serviceRun(0);
   for (int i = 0; i < 3; ++i) {

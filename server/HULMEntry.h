@@ -21,6 +21,8 @@ struct ServiceFramework {
   std::function<int(const char* root)> install;
   // The exit code of the service's status record.
   std::function<int()> exitCode;
+  // Where "-u" sends its shutdown request; tests point it at a port of their own.
+  std::uint16_t shutdownPort = kShutdownPort;
 };
 
 // Prints the usage text to standard output.

@@ -49,15 +49,18 @@ struct Outcome {
   std::vector<std::string> calls;
 };
 
-Outcome Enter(std::vector<std::string> arguments) {
+// shutdownPort: where "-u" sends its request; port 0 is never listened on.
+Outcome Enter(std::vector<std::string> arguments, std::uint16_t shutdownPort = 0) {
   std::vector<char*> argv;
   std::string program = "Hulm";
   argv.push_back(program.data());
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   Recorder recorder;
+  ServiceFramework framework = recorder.Framework();
+  framework.shutdownPort = shutdownPort;
   testing::internal::CaptureStdout();
-  int rc = HulmEntry(static_cast<int>(argv.size()) - 1, argv.data(), recorder.Framework());
+  int rc = HulmEntry(static_cast<int>(argv.size()) - 1, argv.data(), framework);
   return {rc, testing::internal::GetCapturedStdout(), recorder.calls};
 }
 
@@ -95,37 +98,76 @@ TEST(HulmEntry, ServiceOptionsReachTheFramework) {
   }
 }
 
+namespace {
+
+// A loopback port of the test's own that takes one connection and keeps what it was sent.
+class OneRequestListener {
+ public:
+  OneRequestListener() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no loopback listener";
+    }
+    port_ = ntohs(address.sin_port);
+    server_ = std::thread([this] {
+      int client = accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      char buffer[256];
+      ssize_t n;
+      while ((n = recv(client, buffer, sizeof buffer, 0)) > 0) received_.append(buffer, n);
+      close(client);
+    });
+  }
+  ~OneRequestListener() { Close(); }
+  std::uint16_t Port() const { return port_; }
+  // Waits for the connection to end and stops listening; answers what was sent.
+  const std::string& Received() {
+    Close();
+    return received_;
+  }
+
+ private:
+  void Close() {
+    if (listener_ < 0) return;
+    // Wakes an accept that got no connection.
+    shutdown(listener_, SHUT_RDWR);
+    if (server_.joinable()) server_.join();
+    close(listener_);
+    listener_ = -1;
+  }
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread server_;
+  std::string received_;
+};
+
+const std::string kShutdownRequest("HULMKillService KILLHTTP/1.0\r\n\r\n\0", 33);
+
+}  // namespace
+
 TEST(HulmEntry, UninstallStopsTheServiceFirstInEitherCase) {
-  // Nothing need listen on port 80: the request is simply not sent then.
-  Outcome o = Enter({"-U"});
+  OneRequestListener running;
+  Outcome o = Enter({"-U"}, running.Port());
+  EXPECT_EQ(running.Received(), kShutdownRequest);
   EXPECT_EQ(o.out, "Please Wait. Shutting down service web service\n...\n");
   EXPECT_EQ(o.calls, (std::vector<std::string>{"run 0", "option -U"}));
   EXPECT_EQ(o.exitCode, 7);
 }
 
 TEST(ShutdownRequest, SendsTheMethodAndItsTerminatingZero) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-
-  std::string received;
-  std::thread server([&] {
-    int client = accept(listener, nullptr, nullptr);
-    char buffer[256];
-    ssize_t n;
-    while ((n = recv(client, buffer, sizeof buffer, 0)) > 0) received.append(buffer, n);
-    close(client);
-  });
-  EXPECT_TRUE(SendShutdownRequest(ntohs(address.sin_port)));
-  server.join();
-  close(listener);
-  EXPECT_EQ(received, std::string("HULMKillService KILLHTTP/1.0\r\n\r\n\0", 33));
-
+  std::uint16_t port;
+  {
+    OneRequestListener server;
+    port = server.Port();
+    EXPECT_TRUE(SendShutdownRequest(port));
+    EXPECT_EQ(server.Received(), kShutdownRequest);
+  }
   // Nothing listens there any more: nothing is sent, nothing fails.
-  EXPECT_FALSE(SendShutdownRequest(ntohs(address.sin_port)));
+  EXPECT_FALSE(SendShutdownRequest(port));
 }
