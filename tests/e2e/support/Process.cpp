@@ -49,6 +49,8 @@ pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& envir
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
+  // The test program ignores SIGPIPE; the program under test starts as a shell would start it.
+  signal(SIGPIPE, SIG_DFL);
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
