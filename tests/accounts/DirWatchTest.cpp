@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/platform/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using platform::DirWatch;
 
 TEST(DirWatch, ReportsChangesOfEntriesAndNothingElse) {
   TempFolder folder;
-  folder.MakeFile("a.txt", "1");
+  folder.Write("a.txt", "1");
   folder.MakeFolder("sub");
   DirWatch watch;
   ASSERT_TRUE(watch.Open(folder.Internal()));
@@ -25,8 +25,8 @@ TEST(DirWatch, ReportsChangesOfEntriesAndNothingElse) {
     std::function<void()> change;
     DirWatch::Result expected;
   } cases[] = {
-      {"write", [&] { folder.MakeFile("a.txt", "22"); }, DirWatch::Result::Changed},
-      {"create", [&] { folder.MakeFile("b.txt"); }, DirWatch::Result::Changed},
+      {"write", [&] { folder.Write("a.txt", "22"); }, DirWatch::Result::Changed},
+      {"create", [&] { folder.Write("b.txt"); }, DirWatch::Result::Changed},
       // Settings files are opened for update and read; that alone changes nothing (else a
       // watcher's own reload would set off the next one, and so on for ever).
       {"opened for update, nothing written",
@@ -36,7 +36,7 @@ TEST(DirWatch, ReportsChangesOfEntriesAndNothingElse) {
        DirWatch::Result::Changed},
       {"remove", [&] { std::filesystem::remove(folder.Host("a.txt")); }, DirWatch::Result::Changed},
       {"read only", [&] { (void)folder.Read("sub/none"); }, DirWatch::Result::TimedOut},
-      {"in a subfolder", [&] { folder.MakeFile("sub/c.txt", "x"); }, DirWatch::Result::TimedOut},
+      {"in a subfolder", [&] { folder.Write("sub/c.txt", "x"); }, DirWatch::Result::TimedOut},
   };
   for (const Case& c : cases) {
     c.change();

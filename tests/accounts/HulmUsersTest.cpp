@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runtime/accounts/UserStore.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

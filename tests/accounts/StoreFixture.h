@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/accounts/UserStore.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 // A store opened on "user.conf" in a fresh folder, created with the administrator admin/secret.
 class UserStoreTest : public ::testing::Test {

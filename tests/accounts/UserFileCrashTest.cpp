@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
+#include "platform/Path.h"
 #include "runtime/accounts/UserFile.h"
 #include "tests/accounts/StoreFixture.h"
 

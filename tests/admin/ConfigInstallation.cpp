@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "tests/common/TempFolder.h"
 #include "tests/common/WebForms.h"
 #include "tools/users/UsersCommand.h"
 
@@ -74,17 +75,15 @@ std::string ConfigInstallation::Settings() const { return ReadFileBytes(CgiHome(
 std::string ConfigInstallation::ConfigLog() const { return ReadFileBytes(Root() / "log" / "MervaneConfig.log"); }
 
 std::string WrittenSettings(int selected, const std::function<void(DisplaySettings&)>& change) {
-  const fs::path folder = fs::temp_directory_path() / ("hulm-admin-expected-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const TempFolder temp("hulm-admin-expected");
+  const fs::path folder = temp.Host();
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
   DisplayPageSetDefaults(selected);
   if (change) change(DisplayWorkingCopy());
   WriteConfigFile(1);
   fs::current_path(previous);
-  std::string text = ReadFileBytes(folder / "Mervane.cfg");
-  fs::remove_all(folder);
-  return text;
+  return ReadFileBytes(folder / "Mervane.cfg");
 }
 
 std::string SubmittedForm(const std::string& page, const std::string& action) {

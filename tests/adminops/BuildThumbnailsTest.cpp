@@ -8,6 +8,7 @@
 #include "admin/ThumbnailJobs.h"
 #include "platform/Path.h"
 #include "tests/adminops/AdminSite.h"
+#include "tests/common/TempFolder.h"
 #include "tests/thumbnail/PictureFixtures.h"
 
 namespace {
@@ -147,8 +148,8 @@ TEST_F(BuildThumbnailsTest, MissingMediaRootKeyStopsBeforeTheWalk) {
 // The jobs of a folder finish, and are answered in folder order, with any number of helpers (none
 // when the system gives no thread), a job without a thumbnail name among them.
 TEST(ThumbnailJobsTest, EveryJobAnsweredInOrderWithAnyNumberOfHelpers) {
-  const fs::path folder = fs::temp_directory_path() / ("hulm-jobs-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const TempFolder temp("hulm-jobs");
+  const fs::path folder = temp.Host();
   fixtures::WriteJpeg((folder / "big.jpg").string(), 1600, 1200);
   fixtures::WriteJpeg((folder / "small.jpg").string(), 64, 48);
   for (unsigned helpers : {0u, 1u, 2u, 8u}) {
@@ -172,7 +173,6 @@ TEST(ThumbnailJobsTest, EveryJobAnsweredInOrderWithAnyNumberOfHelpers) {
     EXPECT_EQ(run.Wait(0).width, 320);
     EXPECT_EQ(run.Wait(2).width, 64);  // not wider than asked: kept as it is
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

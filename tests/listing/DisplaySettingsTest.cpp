@@ -12,6 +12,7 @@
 
 #include "platform/FileSystem.h"
 #include "runtime/DisplaySettings.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -210,21 +211,16 @@ const std::string kAllImages =
 class DisplaySettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("hulm-display-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
+    folder_ = tempFolder_.Host();
     fs::create_directories(folder_ / "drive_c" / "log");
     ::setenv("HULM_DRIVE_C", (folder_ / "drive_c").c_str(), 1);
     previous_ = fs::current_path();
     fs::current_path(folder_);
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { fs::current_path(previous_); }
   std::string Written() { return ReadBytes(folder_ / "Mervane.cfg"); }
 
+  TempFolder tempFolder_{"hulm-display"};
   fs::path folder_;
   fs::path previous_;
 };

@@ -23,15 +23,6 @@ fs::path ProgramPath() {
   return fs::path(build) / "listing" / "MervaneListing.exe";
 }
 
-fs::path UniqueFolder() {
-  static int counter = 0;
-  fs::path folder = fs::temp_directory_path() /
-                    ("hulm-listing-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -65,7 +56,7 @@ int Occurrences(const std::string& text, const std::string& needle) {
 }
 
 ListingInstallation::ListingInstallation(bool authentication) {
-  root_ = UniqueFolder();
+  root_ = folder_.Host();
   cgiHome_ = root_ / "cgi-bin";
   documents_ = root_ / "htdocs";
   for (const char* folder : {"cgi-bin", "htdocs/Media", "log", "conf", "PageInfo", "drive_c/log"}) {
@@ -89,11 +80,6 @@ ListingInstallation::ListingInstallation(bool authentication) {
       throw std::runtime_error("HulmUsers failed");
     }
   }
-}
-
-ListingInstallation::~ListingInstallation() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
 }
 
 void ListingInstallation::WriteSettings(const std::function<void(DisplaySettings&)>& change,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/DisplaySettings.h"
+#include "tests/common/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,6 @@ class ListingInstallation {
  public:
   // With authentication on or off in the installation's user file (one administrator, "admin").
   explicit ListingInstallation(bool authentication = false);
-  ~ListingInstallation();
   ListingInstallation(const ListingInstallation&) = delete;
   ListingInstallation& operator=(const ListingInstallation&) = delete;
 
@@ -49,6 +49,7 @@ class ListingInstallation {
   const fs::path& Documents() const { return documents_; }
 
  private:
+  TempFolder folder_{"hulm-listing"};
   fs::path root_, cgiHome_, documents_;
 };
 

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -40,13 +40,13 @@ TEST(WildcardMatch, FollowsWindowsRules) {
 class ListFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    t.MakeFile("b.txt", "12345");
-    t.MakeFile("A.TXT");
-    t.MakeFile("c.Txt");
-    t.MakeFile("readme");
-    t.MakeFile(".hidden");
-    t.MakeFile("_under");
-    t.MakeFile("Sub/inner.jpg");
+    t.Write("b.txt", "12345");
+    t.Write("A.TXT");
+    t.Write("c.Txt");
+    t.Write("readme");
+    t.Write(".hidden");
+    t.Write("_under");
+    t.Write("Sub/inner.jpg");
   }
   TempFolder t;
 };

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "platform/Path.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
 TEST(FileSystem, AnswersAboutFilesAndFolders) {
   TempFolder t;
-  t.MakeFile("Conf/hulm.conf", "abc");
+  t.Write("Conf/hulm.conf", "abc");
   EXPECT_TRUE(platform::PathExists(t.Internal("conf\\HULM.CONF")));
   EXPECT_FALSE(platform::PathExists(t.Internal("conf\\other.conf")));
   EXPECT_TRUE(platform::IsFolder(t.Internal("CONF")));
@@ -31,8 +32,8 @@ TEST(FileSystem, AnswersAboutFilesAndFolders) {
 
 TEST(FileSystem, CopiesRenamesAndRemoves) {
   TempFolder t;
-  t.MakeFile("user.conf", "new");
-  t.MakeFile("user.bak", "old");
+  t.Write("user.conf", "new");
+  t.Write("user.bak", "old");
   EXPECT_FALSE(platform::CopyFileTo(t.Internal("USER.CONF"), t.Internal("user.bak"), true));
   EXPECT_EQ(t.Read("user.bak"), "old");
   EXPECT_TRUE(platform::CopyFileTo(t.Internal("USER.CONF"), t.Internal("user.bak"), false));
@@ -42,7 +43,7 @@ TEST(FileSystem, CopiesRenamesAndRemoves) {
   EXPECT_FALSE(platform::CopyFileTo(t.Internal("none"), t.Internal("x"), false));
   EXPECT_FALSE(platform::PathExists(t.Internal("x")));
 
-  t.MakeFile("user.tmp", "newest");
+  t.Write("user.tmp", "newest");
   EXPECT_TRUE(platform::RenameFile(t.Internal("user.tmp"), t.Internal("USER.CONF")));
   EXPECT_EQ(t.Read("user.conf"), "newest");
   EXPECT_FALSE(platform::RenameFile(t.Internal("user.tmp"), t.Internal("y")));

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include "tests/common/ScopedEnv.h"
+#include "tests/common/TempFolder.h"
 #include "platform/TextFile.h"
 
 namespace {
 
 TEST(HostPath, FindsComponentsWithoutRegardToCase) {
   TempFolder t;
-  t.MakeFile("na/icons/x.gif", "GIF");
+  t.Write("na/icons/x.gif", "GIF");
   t.MakeFolder("Media/Holiday 2004");
   t.MakeFolder("Exact/sub");
   t.MakeFolder("exact/SUB");
@@ -39,7 +40,7 @@ TEST(HostPath, FindsComponentsWithoutRegardToCase) {
 
 TEST(HostPath, RelativePathsStartInTheWorkingFolder) {
   TempFolder t;
-  t.MakeFile("htdocs/NA/icons/x.gif");
+  t.Write("htdocs/NA/icons/x.gif");
   char saved[4096];
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
   ASSERT_EQ(chdir(t.Host().c_str()), 0);

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "tests/common/ScopedEnv.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(RegistryTest, KeepsAnyTextIntact) {
 }
 
 TEST_F(RegistryTest, ReportsAWriteThatCannotHappen) {
-  t.MakeFile("blocked", "a file where a folder should be");
+  t.Write("blocked", "a file where a folder should be");
   ScopedEnv blocked("HULM_REGISTRY", t.Host("blocked/registry"));
   EXPECT_EQ(platform::RegistryWrite(kKey, "Install", "/opt/hulm"), platform::kRegWriteFailed);
 }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(TextFile, ReadDropsCrBeforeLfAtAnyBufferBoundary) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    t.MakeFile("in.txt", c.onDisk);
+    t.Write("in.txt", c.onDisk);
     for (std::size_t size = 1; size <= c.onDisk.size() + 1; ++size) {
       platform::TextFile f;
       ASSERT_TRUE(f.Open(t.Internal("IN.TXT"), "r"));
@@ -70,7 +70,7 @@ TEST(TextFile, ReadDropsCrBeforeLfAtAnyBufferBoundary) {
 
 TEST(TextFile, ReadLineKeepsFgetsSemantics) {
   TempFolder t;
-  t.MakeFile("in.txt", "first\r\nsecond line\r\nlast");
+  t.Write("in.txt", "first\r\nsecond line\r\nlast");
   platform::TextFile f;
   ASSERT_TRUE(f.Open(t.Internal("in.txt"), "r"));
   char line[8];

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/TextHelpers.h"
-#include "TestFolder.h"
+#include "tests/runtime/DriveC.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct ArgumentCase {
 };
 
 TEST(GetCGIArgument, Table) {
-  TestFolder folder;
+  TempFolder folder;
   DriveC drive(folder);
   const ArgumentCase cases[] = {
       {"PAGE=", "PAGE=2&IMAGE=x.jpg", 0, 0, "2"},

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFolder.h"
+#include "tests/runtime/DriveC.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class ConfigTest : public testing::Test {
   void SetUp() override { folder_.Write("test.cfg", kSettings); }
   std::string Path() const { return folder_.Internal("test.cfg"); }
 
-  TestFolder folder_;
+  TempFolder folder_;
   DriveC drive_{folder_};
 };
 

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/Registry.h"
-#include "TestFolder.h"
+#include "tests/runtime/DriveC.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class InstallPathsTest : public testing::Test {
     ASSERT_EQ(platform::kRegOk, platform::RegistryWrite(kKey, kInstallValue, root));
   }
 
-  TestFolder folder_;
+  TempFolder folder_;
   DriveC drive_{folder_};
   std::filesystem::path saved_;
 };

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/TextFile.h"
-#include "TestFolder.h"
+#include "tests/runtime/DriveC.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(IsLegalPath, Table) {
 }
 
 TEST(Base64, YWIA) {
-  TestFolder folder;
+  TempFolder folder;
   DriveC drive(folder);
   char encoded[16];
   EXPECT_EQ(4, Base64Encode(encoded, reinterpret_cast<const unsigned char*>("ab"), 0));
@@ -79,7 +79,7 @@ TEST(Base64, RoundTripsEveryLengthUpTo64) {
 }
 
 TEST(TextHelpers, InPlaceRewrites) {
-  TestFolder folder;
+  TempFolder folder;
   DriveC drive(folder);
   struct Case {
     int (*rewrite)(char*);  // answers the operation's result, 0 for the pointer-returning ones
@@ -142,7 +142,7 @@ TEST(TextHelpers, SmallQueries) {
 }
 
 TEST(FileToStdio, CopiesAsTextUpToAZeroByte) {
-  TestFolder folder;
+  TempFolder folder;
   folder.Write("page.hlp", std::string("first\r\nsecond\n") + std::string("x\0y", 3));
   const std::string path = folder.Internal("page.hlp");
 

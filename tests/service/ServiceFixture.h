@@ -8,20 +8,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/common/TempFolder.h"
 
 class ServiceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/hulm-service-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(Path("units"));
-    std::filesystem::create_directories(Path("drive_c"));
+    folder_.MakeFolder("units");
+    folder_.MakeFolder("drive_c");
     Write("systemctl",
           "#!/bin/sh\n"
           "echo \"$*\" >> '" + Path("calls") + "'\n"
@@ -41,20 +36,11 @@ class ServiceFixture : public ::testing::Test {
          {"HULM_UNIT_DIR", "HULM_SYSTEMCTL", "HULM_REGISTRY", "HULM_EVENT_LOG", "HULM_DRIVE_C"}) {
       unsetenv(name);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Path(const std::string& name) const { return folder_.Host(name); }
+  void Write(const std::string& name, const std::string& text) const { folder_.Write(name, text); }
+  std::string Read(const std::string& name) const { return folder_.Read(name); }
   // Makes the stand-in fail the given systemctl command with the exit code.
   void Fail(const std::string& command, int code) const {
     Write("fail-" + command, std::to_string(code));
@@ -66,5 +52,5 @@ class ServiceFixture : public ::testing::Test {
 
  private:
   static void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
-  std::string root_;
+  TempFolder folder_{"hulm-service"};
 };

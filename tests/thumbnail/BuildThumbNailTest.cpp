@@ -78,7 +78,7 @@ TEST_F(BuildThumbNailTest, APathOver1023CharactersCreatesNothing) {
 }
 
 TEST_F(BuildThumbNailTest, ACorruptPictureLeavesNoThumbnailAndIsTriedAgain) {
-  folder_.MakeFile("pictures/broken.jpg", std::string("\xFF\xD8\xFF\xDB") + std::string(500, '\x07'));
+  folder_.Write("pictures/broken.jpg", std::string("\xFF\xD8\xFF\xDB") + std::string(500, '\x07'));
   const std::string name = NameFor("broken.jpg", 320, 240);
   for (int attempt = 0; attempt < 2; ++attempt) {
     int width = 320, height = 240;

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "runtime/thumbnail/Thumbnail.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
 TEST(DirFind, WalksEveryMatchInOrderThenEnds) {
   TempFolder folder;
-  folder.MakeFile("b.JPG");
-  folder.MakeFile("a.jpg");
-  folder.MakeFile("c.txt");
+  folder.Write("b.JPG");
+  folder.Write("a.jpg");
+  folder.Write("c.txt");
   platform::DirEntry entry;
   const DirHandle handle = dirFindFirst((folder.Internal() + "\\*.jpg").c_str(), &entry);
   ASSERT_NE(handle, kInvalidDirHandle);
@@ -38,7 +38,7 @@ TEST(DirFind, NothingMatchingGivesNoHandle) {
 
 TEST(DirFileExists, FindsFilesAndFoldersWithoutCase) {
   TempFolder folder;
-  folder.MakeFile("Photo.jpg");
+  folder.Write("Photo.jpg");
   folder.MakeFolder("thumbnail");
   EXPECT_EQ(dirFileExists((folder.Internal() + "\\Photo.jpg").c_str()), 0);
   EXPECT_EQ(dirFileExists((folder.Internal() + "\\PHOTO.JPG").c_str()), 0);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/TempFolder.h"
+#include "tests/common/ScopedEnv.h"
+#include "tests/common/TempFolder.h"
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include "platform/Path.h"
 #include "runtime/thumbnail/JpegDecoder.h"
 #include "runtime/thumbnail/JpegEncoder.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/common/TempFolder.h"
 #include "tests/thumbnail/PictureFixtures.h"
 
 namespace {
@@ -65,9 +65,9 @@ TEST(JpegDecoder, DecodesScaledAndUprightFromOurEncoder) {
 
 TEST(JpegDecoder, RefusesWhatIsNotAJpeg) {
   TempFolder folder;
-  folder.MakeFile("empty.jpg");
-  folder.MakeFile("text.jpg", "hello, this is not a picture");
-  folder.MakeFile("header-only.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
+  folder.Write("empty.jpg");
+  folder.Write("text.jpg", "hello, this is not a picture");
+  folder.Write("header-only.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
   for (const char* name : {"empty.jpg", "text.jpg", "header-only.jpg", "missing.jpg"}) {
     JpegDecoder decoder;
     EXPECT_FALSE(decoder.ReadHeader(folder.Internal(name).c_str())) << name;

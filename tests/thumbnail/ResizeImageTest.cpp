@@ -120,11 +120,11 @@ TEST_F(ResizeImageTest, WithoutKeepAspectUsesTheAskedSizeAsItIs) {
 }
 
 TEST_F(ResizeImageTest, UnreadablePicturesWriteNothing) {
-  folder_.MakeFile("pictures/broken.jpg", std::string("\xFF\xD8\xFF\xE0") + std::string(300, 'x'));
-  folder_.MakeFile("pictures/text.png", "just some text, not a picture");
-  folder_.MakeFile("pictures/svg.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" "
+  folder_.Write("pictures/broken.jpg", std::string("\xFF\xD8\xFF\xE0") + std::string(300, 'x'));
+  folder_.Write("pictures/text.png", "just some text, not a picture");
+  folder_.Write("pictures/svg.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" "
                                        "height=\"300\"><rect width=\"400\" height=\"300\"/></svg>");
-  folder_.MakeFile("pictures/drawing.emf", std::string(200, '\x01'));
+  folder_.Write("pictures/drawing.emf", std::string(200, '\x01'));
   fixtures::WriteJpeg(PicturesHost("good.jpg"), 400, 300);
   struct Case {
     const char* name;

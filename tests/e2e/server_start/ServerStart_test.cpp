@@ -31,9 +31,9 @@ std::string Program() { return BuildDir() + "/server/Hulm"; }
 
 // Where nothing of this machine's service manager can be touched.
 std::vector<std::string> IsolatedService(const TempFolder& folder) {
-  return {"HULM_UNIT_DIR=" + folder.Path(), "HULM_SYSTEMCTL=/bin/true",
-          "HULM_REGISTRY=" + folder.Path() + "/registry",
-          "HULM_EVENT_LOG=" + folder.Path() + "/events"};
+  return {"HULM_UNIT_DIR=" + folder.Host(), "HULM_SYSTEMCTL=/bin/true",
+          "HULM_REGISTRY=" + folder.Host() + "/registry",
+          "HULM_EVENT_LOG=" + folder.Host() + "/events"};
 }
 
 bool LogHas(const Installation& installation, const std::string& text) {

@@ -18,7 +18,7 @@ class StandInServiceManager {
     chmod(Path("systemctl").c_str(), 0755);
   }
 
-  std::string Path(const std::string& name) const { return folder_.Path() + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_.Host(name); }
   std::vector<std::string> Environment() const {
     return {"HULM_UNIT_DIR=" + Path("units"), "HULM_SYSTEMCTL=" + Path("systemctl"),
             "HULM_EVENT_LOG=" + Path("events")};
@@ -29,5 +29,5 @@ class StandInServiceManager {
   std::string Events() const { return e2e::ReadFile(Path("events")); }
 
  private:
-  e2e::TempFolder folder_;
+  TempFolder folder_;
 };

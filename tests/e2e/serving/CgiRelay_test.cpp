@@ -57,8 +57,8 @@ TEST_F(CgiRelay, EveryByteArrivesInOrder) {
 TEST_F(CgiRelay, OutputArrivesAsSoonAsItIsWritten) {
   // The program's second part waits for a file that the test makes only after it has read the
   // first part: the first part must have arrived while the program still ran.
-  e2e::TempFolder folder;
-  const std::string go = folder.Path() + "/go";
+  TempFolder folder;
+  const std::string go = folder.Host("go");
   e2e::Connection connection;
   ASSERT_TRUE(connection.Open(Port()));
   ASSERT_TRUE(connection.Send("GET /fixture.exe?parts:" + go + " HTTP/1.1\r\n\r\n"));
@@ -78,8 +78,8 @@ TEST_F(CgiRelay, OutputArrivesAsSoonAsItIsWritten) {
 TEST_F(CgiRelay, TheResponseEndsWhenTheOutputEndsNotWhenTheProgramDoes) {
   // The program closes its output after the page, then waits for a file that the test makes
   // only after the connection has closed.
-  e2e::TempFolder folder;
-  const std::string go = folder.Path() + "/go";
+  TempFolder folder;
+  const std::string go = folder.Host("go");
   e2e::Connection connection;
   ASSERT_TRUE(connection.Open(Port()));
   ASSERT_TRUE(connection.Send("GET /fixture.exe?ended:" + go + " HTTP/1.1\r\n\r\n"));

@@ -68,17 +68,4 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
   }
 }
 
-TempFolder::TempFolder(std::string_view prefix) {
-  std::string base = FromEnvironment("TMPDIR", "/tmp");
-  std::string pattern = base + "/" + std::string(prefix) + ".XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  if (std::getenv("HULM_E2E_KEEP") != nullptr) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 }  // namespace e2e

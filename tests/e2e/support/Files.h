@@ -1,11 +1,13 @@
 #pragma once
-// Files and folders of end-to-end tests: the build and source trees, temporary folders, whole-file
-// reads and writes, free loopback ports, and waiting for a condition.
+// Files of end-to-end tests: the build and source trees, whole-file reads and writes, free loopback
+// ports, and waiting for a condition. Temporary folders are tests/common/TempFolder.h's.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "tests/common/TempFolder.h"
 
 namespace e2e {
 
@@ -26,19 +28,5 @@ std::uint16_t FreePort();
 // bounds a failing test; it never decides one.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(20));
-
-// A fresh folder under $TMPDIR (else /tmp), removed with everything in it on destruction unless
-// HULM_E2E_KEEP is set in the environment.
-class TempFolder {
- public:
-  explicit TempFolder(std::string_view prefix = "hulm-e2e");
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace e2e

@@ -20,7 +20,7 @@ class Installation {
 
   bool Ok() const { return ok_; }
   const std::string& Output() const { return output_; }
-  const std::string& Root() const { return folder_.Path(); }
+  std::string Root() const { return folder_.Host(); }
   std::uint16_t Port() const { return port_; }
   // Root() + "/" + relative.
   std::string Path(std::string_view relative) const;
