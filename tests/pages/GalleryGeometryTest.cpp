@@ -11,6 +11,7 @@
 
 #include "pages/GalleryGeometry.h"
 #include "runtime/Config.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ TEST(LeadingNumberTest, DigitsUpToTheFirstOtherCharacterSaturatedAtTheBound) {
 }
 
 TEST(GalleryGeometryTest, EachKeyReadOnceWithDefaultsAndBounds) {
-  const fs::path file = fs::temp_directory_path() / ("geometry-" + std::to_string(::getpid()) + ".cfg");
+  const TempFolder folder;
+  const fs::path file = folder.Host("geometry.cfg");
   const struct {
     const char* value;  // written for all four keys; null leaves them out
     GalleryGeometry expected;
@@ -65,7 +67,6 @@ TEST(GalleryGeometryTest, EachKeyReadOnceWithDefaultsAndBounds) {
     EXPECT_EQ(g.rows, c.expected.rows) << value;
     EXPECT_EQ(g.columns, c.expected.columns) << value;
   }
-  fs::remove(file);
   const GalleryGeometry none = ReadGalleryGeometry(nullptr);
   EXPECT_EQ(none.width * 1000 + none.height, 320240);
 }

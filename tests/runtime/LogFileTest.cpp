@@ -166,7 +166,7 @@ TEST(LogFile, OutsideControlCharactersAreEscaped) {
       {"plain %d%% of %s", "it", "plain 7% of it"},
   };
   for (const Case& c : cases) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string path = folder.Internal("safe.log");
     LogFile log(path.c_str());
     const bool character = std::strstr(c.format, "%c") != nullptr;
@@ -188,7 +188,7 @@ TEST(LogFile, OutsideControlCharactersAreEscaped) {
         << c.argument;
   }
   // The format's own characters are the program's, not the visitor's: they stay as written.
-  TestFolder folder;
+  TempFolder folder;
   ASSERT_EQ(0, DebugPrintf(folder.Internal("debug.log").c_str(), "\tType = '%s'", "a\tb"));
   EXPECT_EQ(" \tType = 'a\\x09b'", Lines(folder.Read("debug.log"))[0].substr(kStampLength));
 }

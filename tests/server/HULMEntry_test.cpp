@@ -1,6 +1,7 @@
 // The program entry: which options reach the service framework, and the shutdown request.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,6 +117,9 @@ class OneRequestListener {
     }
     port_ = ntohs(address.sin_port);
     server_ = std::thread([this] {
+      // A connection that never comes fails the test's checks after a while, not by hanging.
+      pollfd ready{listener_, POLLIN, 0};
+      if (poll(&ready, 1, 10000) != 1) return;
       int client = accept(listener_, nullptr, nullptr);
       if (client < 0) return;
       char buffer[256];
@@ -135,8 +139,6 @@ class OneRequestListener {
  private:
   void Close() {
     if (listener_ < 0) return;
-    // Wakes an accept that got no connection.
-    shutdown(listener_, SHUT_RDWR);
     if (server_.joinable()) server_.join();
     close(listener_);
     listener_ = -1;
