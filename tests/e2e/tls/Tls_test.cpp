@@ -49,7 +49,7 @@ struct CurlResult {
 CurlResult Curl(const std::string& trusted, const std::string& url,
                 const std::vector<std::string>& extra = {}) {
   TempFolder scratch("hulm-curl");
-  const std::string out = scratch.Path() + "/body";
+  const std::string out = scratch.Host() + "/body";
   std::vector<std::string> argv = {"/usr/bin/curl", "-sS", "--max-time", "30", "--cacert", trusted,
                                    "-o", out, "-w", "%{http_code}"};
   argv.insert(argv.end(), extra.begin(), extra.end());
@@ -77,12 +77,12 @@ int CountOf(const std::string& text, const std::string& piece) {
 class TlsServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(MakeCertificate(certificates_.Path(), "first"));
-    ASSERT_TRUE(MakeCertificate(certificates_.Path(), "second"));
+    ASSERT_TRUE(MakeCertificate(certificates_.Host(), "first"));
+    ASSERT_TRUE(MakeCertificate(certificates_.Host(), "second"));
     installation_ = std::make_unique<Installation>(std::vector<std::string>{
         "--admin", kAdmin, "--password", kPassword, "--auth", "on", "--tls-port",
         std::to_string(tlsPort_), "--tls-cert", Certificate("first"), "--tls-key",
-        certificates_.Path() + "/first.key"});
+        certificates_.Host() + "/first.key"});
     ASSERT_TRUE(installation_->Ok()) << installation_->Output();
     ASSERT_TRUE(WriteFile(installation_->Path("htdocs/Default.html"), kPage));
     ASSERT_TRUE(WriteFile(installation_->Path("htdocs/Media/Big.bin"), RandomBytes(4 << 20)));
@@ -95,7 +95,7 @@ class TlsServer : public ::testing::Test {
   }
 
   std::string Certificate(const std::string& name) const {
-    return certificates_.Path() + "/" + name + ".pem";
+    return certificates_.Host() + "/" + name + ".pem";
   }
   std::string Https(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(tlsPort_) + path;
@@ -223,7 +223,7 @@ TEST_F(TlsServer, RenewedCertificateIsUsedWithoutRestartAndABrokenOneIsRefused) 
   EXPECT_NE(Curl(Certificate("second"), Https("/NA/Icons/Folder.gif")).exitCode, 0);
 
   // An ACME client's renewal: the new key, then the new certificate.
-  ASSERT_TRUE(WriteFile(key, ReadFile(certificates_.Path() + "/second.key")));
+  ASSERT_TRUE(WriteFile(key, ReadFile(certificates_.Host() + "/second.key")));
   ASSERT_TRUE(WriteFile(certificate, ReadFile(Certificate("second"))));
   EXPECT_TRUE(WaitFor([&] {
     return Curl(Certificate("second"), Https("/NA/Icons/Folder.gif")).status == "200";
