@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 #include "platform/FileTransfer.h"
 #include "platform/Process.h"
 #include "platform/TlsServer.h"
@@ -95,7 +95,7 @@ class TlsConnectionTest : public ::testing::Test {
 TEST_F(TlsConnectionTest, EverythingSentArrivesThroughTheSession) {
   std::string file(200000, '\0');
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 7 + i / 251);
-  folder_.MakeFile("media.bin", file);
+  folder_.Write("media.bin", file);
 
   int server = -1, client = -1;
   Pair(server, client);
@@ -165,7 +165,7 @@ TEST_F(TlsConnectionTest, ARenewedPairIsPresentedAndABrokenOneIsReportedOnce) {
   EXPECT_EQ(tls_.CheckRenewal(), "");
   EXPECT_EQ(presented(), "second");
 
-  folder_.MakeFile("first.pem", "-----BEGIN CERTIFICATE-----\nbroken\n");
+  folder_.Write("first.pem", "-----BEGIN CERTIFICATE-----\nbroken\n");
   std::this_thread::sleep_for(platform::TlsServer::kCheckInterval + std::chrono::milliseconds(100));
   EXPECT_NE(tls_.CheckRenewal(), "");
   std::this_thread::sleep_for(platform::TlsServer::kCheckInterval + std::chrono::milliseconds(100));
