@@ -7,12 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ unsigned Mode(const std::string& host) {
 
 TEST(SecretFile, MadeOnceOwnerOnlyThenReadBack) {
   TempFolder t;
-  t.MakeFile("conf/keep", "");
+  t.Write("conf/keep", "");
   const auto made = platform::LoadOrMakeSecretFile(t.Internal("conf\\stream.key"), 32);
   ASSERT_TRUE(made.ok) << made.error;
   EXPECT_TRUE(made.made);
@@ -40,7 +41,7 @@ TEST(SecretFile, MadeOnceOwnerOnlyThenReadBack) {
 
 TEST(SecretFile, ProcessesStartingAtOnceAgreeOnOneSecret) {
   TempFolder t;
-  t.MakeFile("conf/keep", "");
+  t.Write("conf/keep", "");
   const std::string path = t.Internal("conf\\stream.key");
   std::vector<int> pipes;
   std::vector<pid_t> children;
@@ -72,7 +73,7 @@ TEST(SecretFile, ProcessesStartingAtOnceAgreeOnOneSecret) {
 
 TEST(SecretFile, AWiderModeIsNarrowedAndABrokenFileRefused) {
   TempFolder t;
-  t.MakeFile("conf/stream.key", "00ff00ff\n");
+  t.Write("conf/stream.key", "00ff00ff\n");
   ASSERT_EQ(::chmod(t.Host("conf/stream.key").c_str(), 0644), 0);
   const auto narrowed = platform::LoadOrMakeSecretFile(t.Internal("conf\\stream.key"), 32);
   EXPECT_TRUE(narrowed.ok);
@@ -80,7 +81,7 @@ TEST(SecretFile, AWiderModeIsNarrowedAndABrokenFileRefused) {
   EXPECT_EQ(narrowed.secret, "00ff00ff");
   EXPECT_EQ(Mode(t.Host("conf/stream.key")), 0600u);
 
-  t.MakeFile("conf/broken.key", "not hex at all\n");
+  t.Write("conf/broken.key", "not hex at all\n");
   const auto broken = platform::LoadOrMakeSecretFile(t.Internal("conf\\broken.key"), 32);
   EXPECT_FALSE(broken.ok);
   EXPECT_FALSE(broken.error.empty());

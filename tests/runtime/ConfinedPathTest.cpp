@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TestFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(ConfinePath, RefusesEveryClimbOfEveryRoad) {
 // files (settings, logs, programs, the registry, drive C) is refused like a climb.
 TEST(ConfinePath, LinksLeadAnywhereButIntoTheInstallation) {
   namespace fs = std::filesystem;
-  TestFolder folder;
+  TempFolder folder;
   for (const char* made : {"inst/conf", "inst/log", "inst/cgi-bin", "inst/drive_c/log",
                            "inst/htdocs/Media/Real", "disk/Film", "etc-hulm"}) {
     fs::create_directories(folder.Host(made));

@@ -111,11 +111,11 @@ TEST_F(Documents, ClimbingOutOfTheDocumentHomeIs403) {
 // installation's own files: those are refused as a climb is, on the document and listing roads.
 TEST_F(Documents, LinksInTheLibraryLeadAnywhereButIntoTheInstallation) {
   namespace fs = std::filesystem;
-  e2e::TempFolder disk("hulm-disk");
-  e2e::WriteFile(disk.Path() + "/film.txt", "a film");
+  TempFolder disk("hulm-disk");
+  e2e::WriteFile(disk.Host() + "/film.txt", "a film");
   fs::create_directories(Installation().Path("htdocs/Media"));
   fs::create_directory_symlink(Installation().Path("conf"), Installation().Path("htdocs/Media/cfg"));
-  fs::create_directory_symlink(disk.Path(), Installation().Path("htdocs/Media/Disk"));
+  fs::create_directory_symlink(disk.Host(), Installation().Path("htdocs/Media/Disk"));
 
   EXPECT_EQ(Get("/Media/Disk/film.txt").Body(), "a film");
   const RawResponse settings = Get("/Media/cfg/user.conf");
