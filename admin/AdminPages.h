@@ -18,14 +18,12 @@
 inline constexpr const char* kConfigProgram = "MervaneConfig.exe?";
 inline constexpr const char* kPageArgument = "PAGE=";
 
-// The source module named in the reports of the frame, the routing and the display setup.
-inline constexpr const char* kConfigSource = "MervaneConfig";
 
 // One administration run, made in main and passed to every page: the page run the library pages
 // also use (the request's arguments, the log, "Mervane.cfg" of the working folder) and the user
 // the server's gate admitted.
 struct AdminRun : PageRun {
-  explicit AdminRun(RequestArguments requestArguments) : PageRun(kConfigSource, requestArguments) {}
+  explicit AdminRun(RequestArguments requestArguments) : PageRun(requestArguments) {}
   std::unique_ptr<Config> displaySettings;  // what settings points at once the run is set up
   char currentUser[1024] = {};              // empty when none
 };

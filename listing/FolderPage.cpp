@@ -61,7 +61,7 @@ int DisplayPage(PageRun& run, const char* folderPath, int pageNumber) {
     }
     DisplayEnd(run, folderPath, "MervaneListing.hlp");
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in function DisplayPage()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in function DisplayPage()");
   }
   return 0;
 }

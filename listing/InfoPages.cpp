@@ -11,7 +11,7 @@ int DisplayDocFile(const PageRun& run, const char* helpDocument) {
     // A document that is missing leaves the page with its header and end only.
     if (helpDocument && GetHelpPath(helpDocument, path, sizeof path) == 0) FileToStdio(path);
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in DisplayDocFile()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in DisplayDocFile()");
   }
   return 0;
 }

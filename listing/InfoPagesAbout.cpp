@@ -68,6 +68,6 @@ void DisplyAbout(const PageRun& run) {
     platform::out::Printf("</HTML>\n");
     platform::out::Flush();
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in DisplyAbout()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in DisplyAbout()");
   }
 }

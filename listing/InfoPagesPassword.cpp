@@ -52,7 +52,7 @@ int ChangeUserPage(const PageRun& run) {
     platform::out::Printf("<p>&nbsp;</p>\n");
     Flush();
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in ChangeUserPage()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in ChangeUserPage()");
   }
   return 0;
 }
@@ -70,7 +70,7 @@ int ChangeUserPassword(const PageRun& run, const char* argument) {
     // site would otherwise change it with the credentials the browser resends by itself.
     const StateChangeCheck check = CheckStateChange(text);
     if (!check.allowed) {
-      run.Warning(__LINE__,
+      run.Warning(LOG_SOURCE, __LINE__,
                   "Refused ChangePassword for user '%s': not a POST from this server's pages "
                   "(method '%s', origin '%s')",
                   user.c_str(), check.method.c_str(), check.origin.c_str());
@@ -108,7 +108,7 @@ int ChangeUserPassword(const PageRun& run, const char* argument) {
     Flush();
     return result;
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in ChangeUserPassword()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in ChangeUserPassword()");
     return 1;
   }
 }

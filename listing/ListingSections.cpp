@@ -66,7 +66,7 @@ void WriteFileRow(PageRun& run, RowBuffers& buffers, const char* fullPath,
                   const char* matchedType) {
   const std::string rawLink = FileLink(run, fullPath);
   if (rawLink.empty()) {
-    run.Warning(__LINE__, "Link of '%s' does not fit, file not listed", fullPath);
+    run.Warning(LOG_SOURCE, __LINE__, "Link of '%s' does not fit, file not listed", fullPath);
     return;
   }
   const bool streamable = ExtensionInList(run.streamingTypes, fullPath);
@@ -128,7 +128,7 @@ char* GetFileListing(PageRun& run, int start, const char* folderPath, const char
       const platform::DirEntry& entry = (*entries)[next++];
       if (!Visible(entry) || !platform::WildcardMatch(walkPattern, entry.name)) continue;
       if (folder.size() > kFolderPathMax) {
-        run.Warning(__LINE__, "pszPath in GetFileList() is too large, len = %d",
+        run.Warning(LOG_SOURCE, __LINE__, "pszPath in GetFileList() is too large, len = %d",
                     static_cast<int>(folder.size()));
         entries = nullptr;
         return nullptr;
@@ -141,7 +141,7 @@ char* GetFileListing(PageRun& run, int start, const char* folderPath, const char
     }
     entries = nullptr;
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in function GetFileListing()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in function GetFileListing()");
     entries = nullptr;
   }
   return nullptr;
@@ -166,7 +166,7 @@ int FileTypesExist(PageRun& run, const char* folderPath, int* images, int* other
       }
     }
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in function FileTypesExist()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in function FileTypesExist()");
   }
   return 0;
 }
@@ -194,7 +194,7 @@ int BuildNonImagePage(PageRun& run, const char* folderPath) {
     Printf("    <input type=\"reset\" value=\"Reset Selections\" name=\"Reset\">\n");
     Printf("    </form>\n");
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in BuildNonImagePage()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in BuildNonImagePage()");
   }
   return 0;
 }
@@ -217,7 +217,7 @@ int BuildFolderLinks(PageRun& run, const char* folderPath) {
       if (name == "." || name == "..") continue;
       const std::string rawLink = FolderLink(run, entry);
       if (rawLink.empty()) {
-        run.Warning(__LINE__, "Link of '%s' does not fit, folder not listed", entry);
+        run.Warning(LOG_SOURCE, __LINE__, "Link of '%s' does not fit, folder not listed", entry);
         continue;
       }
       const std::string link = HtmlEscape(rawLink);
@@ -227,7 +227,7 @@ int BuildFolderLinks(PageRun& run, const char* folderPath) {
       platform::out::Printf("    <br>\n\n");
     }
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in BuildFolderLinks()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in BuildFolderLinks()");
   }
   return 0;
 }

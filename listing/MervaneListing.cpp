@@ -2,6 +2,6 @@
 #include "listing/RequestRouting.h"
 
 int main(int argc, char** argv) {
-  PageRun run(kListingSource, ReadRequestArguments(argc, argv));
+  PageRun run(ReadRequestArguments(argc, argv));
   return RunListing(run);
 }

@@ -58,7 +58,7 @@ void ShowHelp(PageRun& run, const std::string& value, const std::string& folderP
     FileToStdio(helpFile.path.c_str());
   } else {
     // Refused, but answered: a browser left without a single byte shows nothing useful.
-    run.Warning(__LINE__, "User specified illegal help path '%s'", value.c_str());
+    run.Warning(LOG_SOURCE, __LINE__, "User specified illegal help path '%s'", value.c_str());
     platform::out::Printf("<p>This help document cannot be shown.</p>\n");
   }
   DisplayEnd(run, folderPath.c_str(), nullptr);
@@ -142,7 +142,7 @@ std::string CheckedFolderPath(const PageRun& run, const std::string& folderPath)
                          .limit = 1024,
                          .installation = run.installRoot};
   if (ConfinePath(folderPath, mediaRoot, rule).legal) return folderPath;
-  run.Warning(__LINE__, "User specified illegal path '%s', resetting path to root",
+  run.Warning(LOG_SOURCE, __LINE__, "User specified illegal path '%s', resetting path to root",
               folderPath.c_str());
   return mediaRoot;
 }
@@ -157,7 +157,7 @@ int RunListing(PageRun& run) {
       RouteEnvironmentForm(run);
     }
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in function main()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in function main()");
   }
   platform::out::Finish();  // the page is whole: the server may end the response now
   return 0;

@@ -78,6 +78,6 @@ void DisplayPath(PageRun& run, const char* relativePath, int pageCount, int page
     }
     if (pageCount != 0) WritePageLinks(relativePath, pageCount, pageNumber);
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in DisplayPath()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in DisplayPath()");
   }
 }

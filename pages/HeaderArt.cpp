@@ -38,7 +38,7 @@ int GetAlbumCover(PageRun& run, char* output, const char* relativePath) {
       return 1;
     }
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in function GetAlbumCover()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in function GetAlbumCover()");
   }
   return 0;
 }

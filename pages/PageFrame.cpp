@@ -92,7 +92,7 @@ int DisplayHeader(PageRun& run, const char* title, const char* headerSource, con
     shown = WriteArtAndNotes(hasArt ? art : "", notes.IsOpen() ? &notes : nullptr);
     platform::out::Flush();
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in DisplayHeader()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in DisplayHeader()");
   }
   return shown;
 }
@@ -128,7 +128,7 @@ void DisplayEnd(PageRun& run, const char* folderPath, const char* helpDocument) 
     Printf("</HTML>\n");
     platform::out::Flush();
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in DisplayEnd()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in DisplayEnd()");
   }
 }
 

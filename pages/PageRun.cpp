@@ -20,21 +20,22 @@ RequestArguments ReadRequestArguments(int argc, char** argv) {
 
 namespace {
 
-void Report(const PageRun& run, bool warning, int line, const char* format, va_list args) {
+void Report(const PageRun& run, bool warning, const char* sourceFile, int line, const char* format,
+            va_list args) {
   if (!run.log) return;
   char text[10240];
   std::vsnprintf(text, sizeof text, format, args);
   if (warning) {
-    run.log->LogWarning(line, run.source, line, "%s", text);
+    run.log->LogWarning(line, sourceFile, line, "%s", text);
   } else {
-    run.log->LogMessage(line, run.source, line, "%s", text);
+    run.log->LogMessage(line, sourceFile, line, "%s", text);
   }
 }
 
 // Reads a required setting; false (after the report) when the key is absent.
 bool RequiredSetting(PageRun& run, const char* key, char* output, int size) {
   if (run.settings->FindFirst_A(key, output, size) == CFG_OK) return true;
-  run.Message(__LINE__, "Error in config file '%s', '%s' not found", kDisplaySettingsFile, key);
+  run.Message(LOG_SOURCE, __LINE__, "Error in config file '%s', '%s' not found", kDisplaySettingsFile, key);
   return false;
 }
 
@@ -47,24 +48,23 @@ bool YesFlag(const PageRun& run, const char* key) {
 
 }  // namespace
 
-PageRun::PageRun(const char* reportSource, RequestArguments requestArguments)
-    : arguments(requestArguments), source(reportSource) {}
+PageRun::PageRun(RequestArguments requestArguments) : arguments(requestArguments) {}
 
 PageRun::~PageRun() {
   if (imageSearch != kInvalidDirHandle) dirFindClose(imageSearch);
 }
 
-void PageRun::Message(int line, const char* format, ...) const {
+void PageRun::Message(const char* sourceFile, int line, const char* format, ...) const {
   va_list args;
   va_start(args, format);
-  Report(*this, false, line, format, args);
+  Report(*this, false, sourceFile, line, format, args);
   va_end(args);
 }
 
-void PageRun::Warning(int line, const char* format, ...) const {
+void PageRun::Warning(const char* sourceFile, int line, const char* format, ...) const {
   va_list args;
   va_start(args, format);
-  Report(*this, true, line, format, args);
+  Report(*this, true, sourceFile, line, format, args);
   va_end(args);
 }
 
@@ -81,7 +81,7 @@ int PageRun::SetUp(const char* logFileName) {
     return -1;
   }
   if (GetRootInstallPath(installRoot, sizeof installRoot) != 0) {
-    Message(__LINE__, "Error determining root folder");
+    Message(LOG_SOURCE, __LINE__, "Error determining root folder");
     return 0;
   }
   OpenAccountStore();

@@ -14,8 +14,6 @@
 #include "runtime/LogFile.h"
 #include "runtime/thumbnail/Thumbnail.h"
 
-// The source module named in the listing's log reports.
-inline constexpr const char* kListingSource = "MervaneListing";
 // The listing's own URL; every link back into the listing starts with it.
 inline constexpr const char* kListingProgram = "MervaneListing.exe";
 
@@ -32,7 +30,7 @@ struct RequestArguments {
 RequestArguments ReadRequestArguments(int argc, char** argv);
 
 struct PageRun {
-  PageRun(const char* reportSource, RequestArguments requestArguments);
+  explicit PageRun(RequestArguments requestArguments);
   ~PageRun();
   PageRun(const PageRun&) = delete;
   PageRun& operator=(const PageRun&) = delete;
@@ -43,15 +41,17 @@ struct PageRun {
   // on standard output); 0 the run ends here (after its report); 1 go on.
   int SetUp(const char* logFileName);
 
-  // Reports to the program's log (untagged, or as a warning); dropped while no log exists.
-  void Message(int line, const char* format, ...) const __attribute__((format(printf, 3, 4)));
-  void Warning(int line, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+  // Reports to the program's log (untagged, or as a warning) with the position of the code that
+  // wrote them (LOG_SOURCE, __LINE__); dropped while no log exists.
+  void Message(const char* sourceFile, int line, const char* format, ...) const
+      __attribute__((format(printf, 4, 5)));
+  void Warning(const char* sourceFile, int line, const char* format, ...) const
+      __attribute__((format(printf, 4, 5)));
 
   // The document folder: root\MediaFolder (no trailing backslash).
   const std::string& DocumentFolder() const { return documentFolder; }
 
   const RequestArguments arguments;
-  const char* source;                     // the module named in log reports
   Config* settings = nullptr;             // "Mervane.cfg", loaded once for the whole run
   ConfigEntry* imageTypes = nullptr;      // values of Image, upper-cased
   ConfigEntry* streamingTypes = nullptr;  // values of Streaming, upper-cased

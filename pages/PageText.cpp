@@ -122,7 +122,7 @@ char* GetPath(const PageRun& run, char* destination, int size) {
     part = part.substr(0, part.find('&'));
     CopyToBuffer(destination, size, BuildFolderPath(run, part));
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in function GetPath()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in function GetPath()");
   }
   return destination;
 }

@@ -3,6 +3,6 @@
 #include "search/SearchPage.h"
 
 int main(int argc, char** argv) {
-  PageRun run(kSearchSource, ReadRequestArguments(argc, argv));
+  PageRun run(ReadRequestArguments(argc, argv));
   return RunSearch(run);
 }

@@ -76,7 +76,7 @@ std::optional<SearchHit> HitFor(PageRun& run, const IndexRecord& record, bool& r
                                         .installation = run.installRoot}).legal) {
     // One line per search: a forged index must not fill the log with every record.
     if (!reportedOutside) {
-      run.Warning(__LINE__, "Index record '%s' lies outside the media root, dropped",
+      run.Warning(LOG_SOURCE, __LINE__, "Index record '%s' lies outside the media root, dropped",
                   (record.holder + "\\" + record.name).c_str());
     }
     reportedOutside = true;
@@ -124,7 +124,7 @@ std::optional<SearchHit> HitFor(PageRun& run, const IndexRecord& record, bool& r
     }
   }
   if (hit.link.empty() || hit.holderLink.empty()) {
-    run.Warning(__LINE__, "Link of '%s' does not fit, not listed", fullPath.c_str());
+    run.Warning(LOG_SOURCE, __LINE__, "Link of '%s' does not fit, not listed", fullPath.c_str());
     return std::nullopt;
   }
   return hit;

@@ -129,7 +129,7 @@ int DisplaySearchForm(const PageRun& run, const char* searchText) {
     Printf("      <input type=\"submit\" value=\"Search\"></p>\n");
     Printf("    </form>\n");
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in DisplaySearchForm()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in DisplaySearchForm()");
   }
   return 0;
 }
@@ -139,19 +139,19 @@ int DisplaySearchResults(PageRun& run, const char* indexFile, const char* search
     std::vector<IndexRecord> records;
     int malformed = 0;
     if (ReadSearchIndex(indexFile, records, &malformed) != 0) {
-      run.Warning(__LINE__, "Search index '%s' not found", indexFile);
+      run.Warning(LOG_SOURCE, __LINE__, "Search index '%s' not found", indexFile);
       MissingIndex();
       return 0;
     }
     if (malformed > 0) {
-      run.Warning(__LINE__, "Search index '%s' holds %d malformed records, skipped", indexFile,
+      run.Warning(LOG_SOURCE, __LINE__, "Search index '%s' holds %d malformed records, skipped", indexFile,
                   malformed);
     }
     DisplaySearchForm(run, searchText);
     if (SearchWords(searchText ? searchText : "").empty()) return 0;
     WriteHits(run, records, searchText);
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in DisplaySearchResults()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in DisplaySearchResults()");
   }
   return 0;
 }
@@ -166,7 +166,7 @@ int RunSearch(PageRun& run) {
     DisplaySearchResults(run, kSearchIndexFile, searchText.c_str());
     DisplayEnd(run, MediaRootFolder(run).c_str(), nullptr);
   } catch (...) {
-    run.Message(__LINE__, "Exception error caught in function main()");
+    run.Message(LOG_SOURCE, __LINE__, "Exception error caught in function main()");
   }
   platform::out::Finish();  // the page is whole: the server may end the response now
   return 0;

@@ -3,8 +3,7 @@
 // index whose names hold every word asked for, each leading to its place in the listing.
 #include "pages/PageRun.h"
 
-// The source module named in the program's log reports, and its log file.
-inline constexpr const char* kSearchSource = "MervaneSearch";
+// The program's log file.
 inline constexpr const char* kSearchLog = "MervaneSearch.log";
 // The form's field: the page is asked for as MervaneSearch.exe?Search=words.
 inline constexpr const char* kSearchField = "Search";

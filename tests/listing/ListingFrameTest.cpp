@@ -46,7 +46,7 @@ std::string Captured(const std::function<void()>& write) {
 
 // The breadcrumb as a run of its own writes it: it needs nothing set up.
 void Breadcrumb(const char* relativePath, int pageCount, int pageNumber) {
-  PageRun run(kListingSource, {});
+  PageRun run({});
   DisplayPath(run, relativePath, pageCount, pageNumber);
 }
 
