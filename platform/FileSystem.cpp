@@ -136,6 +136,15 @@ bool IsWritable(std::string_view path) {
          ::access(host.c_str(), W_OK) == 0;
 }
 
+std::optional<unsigned> NarrowToOwner(std::string_view path) {
+  const std::string host = HostPath(path);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return std::nullopt;
+  const unsigned mode = st.st_mode & 07777;
+  if ((mode & 077) == 0 || ::chmod(host.c_str(), mode & ~077u) != 0) return std::nullopt;
+  return mode;
+}
+
 std::string CurrentFolder() {
   std::string buffer(4096, '\0');
   for (;;) {

@@ -23,6 +23,9 @@ bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists);
 bool MakeFolder(std::string_view path);
 // True when the file can be opened for writing (exists and is not read-only for us).
 bool IsWritable(std::string_view path);
+// Takes every right of group and others away from an existing file or folder. The mode it had when
+// that narrowed it; none when it was narrow already, is missing or cannot be changed.
+std::optional<unsigned> NarrowToOwner(std::string_view path);
 
 // The process's working folder in internal notation, without trailing backslash.
 std::string CurrentFolder();

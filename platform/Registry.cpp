@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "platform/NoCase.h"
+#include "platform/Path.h"
+#include "platform/ReplaceFile.h"
 
 namespace platform {
 namespace {
@@ -106,7 +108,7 @@ bool MakeFolders(const std::string& folder) {
   return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-// Writes the whole registry beside the file and renames it over the old one.
+// Writes the whole registry and puts it in place of the old one (ReplaceFile.h).
 bool Save(const std::string& file, const std::vector<Key>& keys) {
   std::string text;
   for (const Key& key : keys) {
@@ -114,21 +116,7 @@ bool Save(const std::string& file, const std::vector<Key>& keys) {
     for (const auto& [name, value] : key.values)
       text += Encode(name, true) + '=' + Encode(value, false) + '\n';
   }
-  std::string temporary = file + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return ReplaceFileWith(InternalPath(file), text, 0644u);
 }
 
 // Serialises changes: a mutex between threads, an flock on the folder between processes (the file

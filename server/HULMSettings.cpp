@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
+#include "platform/FileSystem.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/accounts/UserStore.h"
 #include "server/HULM.h"
@@ -167,6 +169,12 @@ int HULM::SetAuthentication(const char* file) {
   try {
     int rc = StoreRootedPath(&authFile_, file, "Memory allocation error saving Auth File name");
     if (rc != 0) return rc;
+    // The scrambling of the passwords has no key: the file's mode is what keeps them from the
+    // machine's other users, so a file left readable by others is narrowed before it is used.
+    if (std::optional<unsigned> wider = platform::NarrowToOwner(authFile_)) {
+      MainLog().LogPrintf("User file '%s' was open to other users (mode %03o), now to its owner only (mode %03o)",
+                          authFile_, *wider, *wider & 0700u);
+    }
     // The store loads, checks and watches the file. Its result is not consulted: a server whose
     // store cannot be opened still starts (and refuses every user when authentication is on).
     OpenUserStore(authFile_);

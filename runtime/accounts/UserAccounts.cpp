@@ -148,7 +148,9 @@ int SetUserPassword(const char* name, const char* oldPassword, const char* newPa
       int flag = encoded ? FlagOfValue(DecodeEntryText(*encoded).value_or("")) : 0;
       std::optional<std::string> value = EncodeTextValue(newPassword, flag);
       if (!value) return AUTH_FAILURE;
-      pieces.erase(line);
+      // Every line of the user goes: in a file that lists a user twice, a second line left behind
+      // would become the first and keep the old password in force.
+      std::erase_if(pieces, [&](const std::string& piece) { return SameKey(LineKey(piece), name); });
       AppendLine(pieces, EntryLine(storedName, *value));
       return 0;
     });

@@ -1,5 +1,7 @@
 // Changes of the user file. Each change reads the whole file, edits its lines in memory and
-// replaces the file by a signed copy in one rename (UserFile.h), under the store lock.
+// replaces the file by a signed copy in one rename (UserFile.h), under the store lock and the lock
+// between processes.
+#include "platform/FileLock.h"
 #include "runtime/accounts/UserFile.h"
 #include "runtime/accounts/UserScramble.h"
 #include "runtime/accounts/UserStore.h"
@@ -26,6 +28,11 @@ int ChangeUserFile(FileBefore before, bool mustBeValid,
   if (!store.opened) return AUTH_NOT_INITIALIZED;
   std::lock_guard<std::mutex> lock(store.lock);
   std::string path = StorePath();
+  // Other processes change the file too (the administration pages, the password page, HulmUsers):
+  // the lock beside it keeps each read, edit and replace whole, so no change is lost to another
+  // that read the file before it was replaced.
+  platform::FileLock fileLock(UserFileLock(path));
+  if (!fileLock.Held()) return AUTH_CANNOT_OPEN;
   std::optional<std::vector<std::string>> pieces = ReadUserFilePieces(path);
   if (before == FileBefore::Missing && pieces) return AUTH_USER_EXISTS;
   if (before == FileBefore::Exists && !pieces) return AUTH_CANNOT_OPEN;

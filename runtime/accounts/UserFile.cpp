@@ -7,6 +7,7 @@
 
 #include "platform/DirSearch.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 #include "platform/TextFile.h"
 #include "runtime/accounts/UserScramble.h"
 
@@ -127,20 +128,16 @@ std::optional<std::int64_t> UserFileCreationTime(std::string_view path) {
   return std::nullopt;
 }
 
-std::string TemporaryUserFile(std::string_view path) {
-  std::size_t slash = path.find_last_of("\\/");
-  std::string folder = slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
-  return folder + "userauth.tmp";
-}
+std::string UserFileLock(std::string_view path) { return std::string(path) + ".lock"; }
 
 int ReplaceUserFile(std::string_view path, const std::vector<std::string>& pieces,
                     const unsigned char* record, std::int64_t creationTime) {
-  std::string temporary = TemporaryUserFile(path);
   if (creationTime == 0) creationTime = UserFileCreationTime(path).value_or(0);
-  auto fail = [&] {
-    platform::RemoveFile(temporary);
-    return 1004;
-  };
+  platform::ReplacementFile replacement(path, kUserFileMode);
+  const std::string& temporary = replacement.Path();
+  // The temporary file goes with the replacement object on every early return.
+  auto fail = [] { return 1004; };
+  if (!replacement.Ready()) return fail();
 
   platform::TextFile file;
   if (!file.Open(temporary, "w")) return fail();
@@ -169,5 +166,5 @@ int ReplaceUserFile(std::string_view path, const std::vector<std::string>& piece
   if (!WriteAll(file, EntryLine(kSignatureKey, *encoded)) || !file.Flush()) return fail();
   file.Close();
 
-  return platform::RenameFile(temporary, path) ? 0 : 1006;
+  return replacement.Commit() ? 0 : 1006;
 }

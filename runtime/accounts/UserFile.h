@@ -39,13 +39,18 @@ std::optional<std::string> SignatureOfPieces(const std::vector<std::string>& pie
 // Creation time of the file (its birth time where known, else its write time); none when missing.
 std::optional<std::int64_t> UserFileCreationTime(std::string_view path);
 
-// "userauth.tmp" in the user file's folder.
-std::string TemporaryUserFile(std::string_view path);
+// The lock file beside the user file ("user.conf.lock"), held by every change between processes.
+std::string UserFileLock(std::string_view path);
+
+// The mode of the user file, its temporary files and its lock file: its owner's only. The scrambling
+// of the passwords has no key, so the file's mode is what keeps them from other local users.
+constexpr unsigned kUserFileMode = 0600;
 
 // Replaces the user file by the pieces without their signature lines, followed by one signature
 // line: `record` when given, else a fresh record over the written text (creationTime 0: the old
-// file's, or the new file's when there was none). The temporary file is written, flushed and then
-// renamed over the user file, so the file is at every moment either the old or the new one.
+// file's, or the new file's when there was none). The text goes to a temporary file of this
+// writer's own (mode 0600), flushed and renamed over the user file (platform/ReplaceFile.h), so the
+// file is at every moment either the old or the new one.
 // 0; 1004 the temporary file cannot be written (it is removed); 1006 the rename failed.
 int ReplaceUserFile(std::string_view path, const std::vector<std::string>& pieces,
                     const unsigned char* record, std::int64_t creationTime);

@@ -9,12 +9,15 @@
 // in its folder, so a server sees the changes that another program made.
 //
 // One store per process. Every change replaces the whole file in one rename of a finished, signed
-// temporary file ("userauth.tmp" beside it), so a crash or a full disk never leaves the store
-// without a whole, signed file.
+// temporary file of its own beside it, so a crash or a full disk never leaves the store without a
+// whole, signed file. The file and its temporary files are its owner's only (mode 0600): the
+// scrambling of the passwords has no key, and only the mode keeps them from other local users.
 //
 // Threads: lookups (AuthenticateUser, GetUserAdminFlag, GetNextUser, SetAuthState with 100) may run
 // on many threads at once. Changes and reloads are serialized by the store lock. Between processes
-// there is no lock: a change by one process reaches the others through their watchers.
+// every change holds the lock file beside the user file ("user.conf.lock") across its read, edit and
+// replace, so simultaneous changes by any number of processes all land; the other processes see a
+// change through their watchers.
 #include <cstdint>
 
 // Result codes.

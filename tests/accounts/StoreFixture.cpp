@@ -59,6 +59,7 @@ class HelperDispatch : public ::testing::Environment {
     std::string m = mode;
     if (m == "loop") RunChangeLoop(std::getenv("HULM_ACCOUNTS_FILE"));
     if (m == "unopened") RunUnopenedChecks();
+    if (m.rfind("add:", 0) == 0) RunAddOnce(std::getenv("HULM_ACCOUNTS_FILE"), m.substr(4));
     std::_Exit(99);
   }
 };

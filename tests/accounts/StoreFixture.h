@@ -32,3 +32,5 @@ int WaitHelper(pid_t pid);
 // return.
 [[noreturn]] void RunChangeLoop(const char* file);
 [[noreturn]] void RunUnopenedChecks();
+// Adds the user (password "pw") once the file "<user file>.go" appears; exit code 0 when added.
+[[noreturn]] void RunAddOnce(const char* file, const std::string& name);
