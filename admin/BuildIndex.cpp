@@ -9,10 +9,10 @@
 
 #include "admin/AdminPages.h"
 #include "admin/LibraryWalk.h"
+#include "platform/ReplaceFile.h"
 #include "platform/TextFile.h"
 #include "runtime/InstallPaths.h"
 #include "runtime/TextHelpers.h"
-#include "runtime/thumbnail/TemporaryFile.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ int BuildSearchIndex(AdminRun& run) {
     // The records go to a file of their own that replaces the index only when the walk is
     // complete: the search program never reads a half-built index, and a run that stops early
     // leaves the previous one in place.
-    thumbnail::TemporaryFile building(kIndexFileName);
+    platform::ReplacementFile building(kIndexFileName);
     platform::TextFile file;
-    if (!file.Open(building.Path(), "wb")) {
+    if (!building.Ready() || !file.Open(building.Path(), "wb")) {
       AdminMessage(run, LOG_SOURCE, __LINE__,
                    "Application terminted due to inability to open output file '%s'.",
                    kIndexFileName);

@@ -5,12 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 #include "runtime/LogFile.h"
 #include "runtime/thumbnail/BilinearResize.h"
 #include "runtime/thumbnail/CaughtReport.h"
 #include "runtime/thumbnail/JpegEncoder.h"
 #include "runtime/thumbnail/PictureDecoder.h"
-#include "runtime/thumbnail/TemporaryFile.h"
 #include "runtime/thumbnail/Thumbnail.h"
 
 namespace {
@@ -41,10 +42,19 @@ void WriteScaled(thumbnail::PictureDecoder& decoder, const char* target, int wid
   if (!decoder.Decode(width, height, picture)) throw Undecodable(decoder.Error());
   const thumbnail::Bitmap scaled = thumbnail::BilinearResize(width, height).Apply(picture);
   picture = thumbnail::Bitmap();
-  thumbnail::TemporaryFile temporary(target);
-  if (!thumbnail::JpegEncoder().Write(scaled, temporary.Path(), decoder.IsGrey()) ||
-      !temporary.Commit())
+  // Two processes making the same thumbnail, or one killed while writing, never leave a
+  // half-written file under the thumbnail's name; the last complete one wins.
+  platform::ReplacementFile written(target);
+  if (!written.Ready() ||
+      !thumbnail::JpegEncoder().Write(scaled, written.Path().c_str(), decoder.IsGrey()) ||
+      !written.Commit())
     throw std::runtime_error("write");
+}
+
+// Copies the picture as its own thumbnail, in place only once the copy is whole.
+bool CopyIntoPlace(const char* source, const char* target) {
+  platform::ReplacementFile copy(target);
+  return copy.Ready() && platform::CopyFileTo(source, copy.Path(), false) && copy.Commit();
 }
 
 }  // namespace
@@ -73,7 +83,7 @@ int ResizeImage(const char* source, const char* target, int& width, int& height,
       height = pictureHeight;
       // A browser cannot show every format: those get a JPEG of the picture's own size.
       if (!decoder.BrowsersShowIt()) WriteScaled(decoder, target, width, height);
-      else if (!thumbnail::CopyIntoPlace(source, target)) throw std::runtime_error("copy");
+      else if (!CopyIntoPlace(source, target)) throw std::runtime_error("copy");
       return 0;
     } catch (const Undecodable& e) {
       DebugPrintf(kDebugLog, "COMMON: Unable to decode image '%s': %s", source, e.what());
