@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 #include "platform/TextFile.h"
 #include "runtime/Config.h"
 #include "runtime/LogFile.h"
@@ -441,25 +442,22 @@ int LoadDisplaySettingsFile() {
 
 int WriteConfigFile(int reset) {
   try {
-    // The new text goes to a temporary file that replaces the old one in one rename, so a listing
-    // run never reads half a file and a failed write leaves the old settings in place.
-    const std::string temporary = std::string(kDisplaySettingsFile) + ".new";
+    // The new text replaces the old file only once it is whole (platform/ReplaceFile.h), so a
+    // listing run never reads half a file and a failed write leaves the old settings in place.
+    platform::ReplacementFile replacement(kDisplaySettingsFile);
     {
       platform::TextFile file;
-      if (!file.Open(temporary, "w")) {
+      if (!replacement.Ready() || !file.Open(replacement.Path(), "w")) {
         ReportCannotCreate(__LINE__);
         return 1;
       }
       WriteSettingsText(file, DisplayWorkingCopy(), reset);
       if (!file.Flush()) {
-        file.Close();
-        platform::RemoveFile(temporary);
         ReportCannotCreate(__LINE__);
         return 1;
       }
     }
-    if (!platform::RenameFile(temporary, kDisplaySettingsFile)) {
-      platform::RemoveFile(temporary);
+    if (!replacement.Commit()) {
       ReportCannotCreate(__LINE__);
       return 1;
     }

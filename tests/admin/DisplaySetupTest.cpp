@@ -378,11 +378,13 @@ TEST_F(DisplaySetupTest, ResetWritesTheDefaultsWithEveryImageType) {
 }
 
 TEST_F(DisplaySetupTest, AFileThatCannotBeWrittenLeavesThePageEndAlone) {
-  fs::create_directories(site_.CgiHome() / "Mervane.cfg.new");
-  const std::string before = site_.Settings();
+  // A folder with something in it under the settings file's name: the finished file cannot take
+  // its place.
+  fs::remove(site_.CgiHome() / "Mervane.cfg");
+  fs::create_directories(site_.CgiHome() / "Mervane.cfg" / "kept");
   const ListingRun run = site_.Request(kUpdate, "admin", DefaultPost());
   EXPECT_EQ(run.page.rfind("    <a href=", 0), 0u) << run.page;
-  EXPECT_EQ(site_.Settings(), before);
+  EXPECT_TRUE(fs::exists(site_.CgiHome() / "Mervane.cfg" / "kept"));
   EXPECT_TRUE(Has(site_.ConfigLog(), "Unable to create config file 'Mervane.cfg'"));
 }
 

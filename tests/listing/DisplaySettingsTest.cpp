@@ -231,7 +231,8 @@ TEST_F(DisplaySettingsTest, DefaultsAreWrittenByteForByte) {
   EXPECT_EQ(Written(), WithCrLf(ExpectedDefaults(kAllImages)));
   EXPECT_EQ(DisplayWorkingCopy().FileTypesWritten, 31);
   EXPECT_EQ(DisplayWorkingCopy().ImageTypesWritten, 10);
-  EXPECT_FALSE(fs::exists(folder_ / "Mervane.cfg.new"));
+  // Nothing but the settings file and the drive folder: no temporary file left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 TEST_F(DisplaySettingsTest, InstalledFileIsTheWrittenDefaults) {
@@ -276,15 +277,17 @@ TEST_F(DisplaySettingsTest, ValuesLongerThanTheirFieldsAreCut) {
   EXPECT_NE(text.find("HomeFolder     = \"" + std::string(2047, 'h') + "\"\r\n"), std::string::npos);
 }
 
-TEST_F(DisplaySettingsTest, UncreatableFileLeavesTheOldOneAndAnswersOne) {
+TEST_F(DisplaySettingsTest, AFileThatCannotTakeItsPlaceAnswersOneAndLeavesNothingBehind) {
   ASSERT_EQ(DisplayPageSetDefaults(1), 0);
   ASSERT_EQ(WriteConfigFile(1), 0);
-  const std::string before = Written();
-  // A folder where the temporary file would go: the write cannot start.
-  fs::create_directory(folder_ / "Mervane.cfg.new");
+  // A folder with something in it under the settings file's name: the finished file cannot take
+  // its place, and the folder stays as it was with nothing left beside it.
+  fs::remove(folder_ / "Mervane.cfg");
+  fs::create_directories(folder_ / "Mervane.cfg" / "kept");
   SetDisplayField(DisplayWorkingCopy().MediaRoot, "Elsewhere");
   EXPECT_EQ(WriteConfigFile(1), 1);
-  EXPECT_EQ(Written(), before);
+  EXPECT_TRUE(fs::exists(folder_ / "Mervane.cfg" / "kept"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 }  // namespace
