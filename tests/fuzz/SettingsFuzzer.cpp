@@ -1,8 +1,9 @@
 // Settings files (hulm.conf, Mervane.cfg, PageInfo.conf): the reader's lines and every lookup the
-// programs make, first, next and all values of a key, in each case mode.
+// programs make, first, next and all values of a key, in each case mode; the gallery geometry.
 #include <cstdint>
 #include <string>
 
+#include "pages/GalleryGeometry.h"
 #include "platform/Path.h"
 #include "runtime/Config.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -21,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       config.DestroyEnteries(config.LoadEnteries(key, mode));
     }
   }
+  // The gallery's geometry, as the gallery and the thumbnail builder read it from Mervane.cfg.
+  ReadGalleryGeometry(&config);
   return 0;
 }
