@@ -25,16 +25,6 @@ struct PhotoPicture {
 
 namespace {
 
-PhotoPicture* Create() {
-  try {
-    return new PhotoPicture;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void Destroy(PhotoPicture* picture) { delete picture; }
-
 bool Check(PhotoPicture* picture, avifResult result) {
   if (result == AVIF_RESULT_OK) return true;
   std::string why = avifResultToString(result);
@@ -139,10 +129,9 @@ int Decode(PhotoPicture* picture, int minWidth, int minHeight, std::uint8_t* pix
   });
 }
 
-const char* Error(const PhotoPicture* picture) { return picture ? picture->error.c_str() : ""; }
-
-constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, Create, Destroy, Open, Width, Height,
-                                 Orientation, Grey, DecodedSize, Decode, Error};
+constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, photo::CreatePicture<>,
+                                 photo::DestroyPicture<>, Open, Width, Height, Orientation, Grey,
+                                 DecodedSize, Decode, photo::PictureError<>};
 
 }  // namespace
 

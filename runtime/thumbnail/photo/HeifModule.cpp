@@ -33,16 +33,6 @@ struct PhotoPicture {
 
 namespace {
 
-PhotoPicture* Create() {
-  try {
-    return new PhotoPicture;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void Destroy(PhotoPicture* picture) { delete picture; }
-
 bool Check(PhotoPicture* picture, const heif_error& result) {
   if (result.code == heif_error_Ok) return true;
   photo::Fail(picture->error, result.message && *result.message ? result.message : "libheif failure");
@@ -180,10 +170,9 @@ int Decode(PhotoPicture* picture, int minWidth, int minHeight, std::uint8_t* pix
   });
 }
 
-const char* Error(const PhotoPicture* picture) { return picture ? picture->error.c_str() : ""; }
-
-constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, Create, Destroy, Open, Width, Height,
-                                 Orientation, Grey, DecodedSize, Decode, Error};
+constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, photo::CreatePicture<>,
+                                 photo::DestroyPicture<>, Open, Width, Height, Orientation, Grey,
+                                 DecodedSize, Decode, photo::PictureError<>};
 
 }  // namespace
 

@@ -29,6 +29,26 @@ int Guarded(std::string& error, Body body) {
   return 0;
 }
 
+// The entry points that are the same in every module: making and freeing a picture, and the
+// reason of its last failure. Each module defines its own PhotoPicture (with a std::string
+// `error`, freeing its decoder in its destructor); these are instantiated where it is complete.
+template <class Picture = PhotoPicture>
+PhotoPicture* CreatePicture() {
+  try {
+    return new Picture;
+  } catch (...) {
+    return nullptr;
+  }
+}
+template <class Picture = PhotoPicture>
+void DestroyPicture(PhotoPicture* picture) {
+  delete static_cast<Picture*>(picture);
+}
+template <class Picture = PhotoPicture>
+const char* PictureError(const PhotoPicture* picture) {
+  return picture ? static_cast<const Picture*>(picture)->error.c_str() : "";
+}
+
 }  // namespace photo
 
 // Each module defines kApi in its own file and exports it through this function.

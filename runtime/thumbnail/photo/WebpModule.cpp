@@ -28,16 +28,6 @@ struct PhotoPicture {
 
 namespace {
 
-PhotoPicture* Create() {
-  try {
-    return new PhotoPicture;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void Destroy(PhotoPicture* picture) { delete picture; }
-
 // The EXIF chunk holds the TIFF structure, with or without the "Exif\0\0" of JPEG's segment.
 int OrientationOf(WebPDemuxer* demux) {
   WebPChunkIterator chunk;
@@ -157,10 +147,9 @@ int Decode(PhotoPicture* picture, int, int, std::uint8_t* pixels, int width, int
   });
 }
 
-const char* Error(const PhotoPicture* picture) { return picture ? picture->error.c_str() : ""; }
-
-constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, Create, Destroy, Open, Width, Height,
-                                 Orientation, Grey, DecodedSize, Decode, Error};
+constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, photo::CreatePicture<>,
+                                 photo::DestroyPicture<>, Open, Width, Height, Orientation, Grey,
+                                 DecodedSize, Decode, photo::PictureError<>};
 
 }  // namespace
 
