@@ -35,7 +35,7 @@ struct ConfinedPath {
 
 // The "%" escapes of a text decoded once (TranslateCGIInput), plus signs as blanks when asked:
 // the decoding the rule applies, for a road that decodes a part before it joins the path.
-std::string PercentDecoded(std::string_view text, bool plusAsSpace);
+std::string PercentDecoded(std::string_view text, bool plusAsSpace = false);
 
 // Decodes the path as the rule says, standardizes it, and accepts it when it lies below root (case
 // ignored, root itself included) without a parent-folder step and, with an installation given,

@@ -153,10 +153,3 @@ std::string MimeKeyOf(std::string_view name) {
   return key;
 }
 
-std::string PercentDecoded(std::string_view text) {
-  std::string input(text);
-  std::string output(input.size() + 1, '\0');
-  TranslateCGIInput(input.data(), output.data(), 0);
-  output.resize(std::char_traits<char>::length(output.c_str()));
-  return output;
-}

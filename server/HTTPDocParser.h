@@ -58,6 +58,3 @@ std::string Rfc1123DateTime(std::time_t when);
 // (either slash separates) without its dot, or the whole name when it has none; lower case, at
 // most 254 characters.
 std::string MimeKeyOf(std::string_view name);
-
-// The text with its "%" escapes decoded once, as the document road decodes (plus signs stay).
-std::string PercentDecoded(std::string_view text);

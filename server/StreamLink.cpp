@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "runtime/ConfinedPath.h"
 #include "server/HTTPDocParser.h"
 
 namespace {

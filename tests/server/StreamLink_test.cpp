@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "server/HTTPDocParser.h"
+#include "runtime/ConfinedPath.h"
 
 namespace {
 
