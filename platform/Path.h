@@ -24,5 +24,7 @@ std::string InternalPath(std::string_view host);
 
 // The folder of the running executable, as a host path (no trailing slash).
 std::string ExecutableFolder();
+// The running program's full path (host notation); empty when the system does not tell it.
+std::string ExecutablePath();
 
 }  // namespace platform

@@ -5,12 +5,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <cstring>
 
 #include "platform/FileSystem.h"
@@ -50,7 +53,64 @@ struct SpawnSetup {
   }
 };
 
+// Waits for the program's end (blocking or not): its exit code (128 + signal when killed); nullopt
+// while it runs; 0 when it is not ours to wait for any more (should not happen: treat it as ended).
+std::optional<int> WaitForEnd(pid_t pid, bool block) {
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, block ? 0 : WNOHANG);
+    if (done == pid) break;
+    if (done == 0) return std::nullopt;
+    if (errno == EINTR) continue;
+    return 0;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+ProgramEnd RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setsigdefault(&setup.attributes, &all);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  ProgramEnd end;
+  pid_t pid = 0;
+  end.startError = posix_spawnp(&pid, program.c_str(), nullptr, &setup.attributes, argv.data(),
+                                environ);
+  if (end.startError == 0) end.exitCode = *WaitForEnd(pid, true);
+  return end;
+}
+
+bool ProgramRunnable(const std::string& program) {
+  if (program.find('/') != std::string::npos) return IsExecutableFile(program);
+  const char* variable = std::getenv("PATH");
+  const std::string path =
+      variable && *variable ? variable : "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string folder = path.substr(start, end - start);
+    if (folder.empty()) folder = ".";
+    if (IsExecutableFile(folder + "/" + program)) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 CapturedProgram::~CapturedProgram() {
   CloseIfOpen(output_);
@@ -186,16 +246,9 @@ void CapturedProgram::Kill() {
 
 bool CapturedProgram::Reap(bool block) {
   if (status_ >= 0) return true;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
-    if (done == pid_) break;
-    if (done == 0) return false;
-    if (errno == EINTR) continue;
-    status_ = 0;  // not ours to wait for any more (should not happen): treat it as ended
-    return true;
-  }
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const std::optional<int> code = WaitForEnd(pid_, block);
+  if (!code) return false;
+  status_ = *code;
   return true;
 }
 

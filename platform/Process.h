@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -69,6 +70,19 @@ class CapturedProgram {
   std::chrono::steady_clock::time_point lastOutput_;
   bool fellSilent_ = false;
 };
+
+// A program run to its end with this process's standard handles, as a shell runs a command: a
+// name without a slash is looked for on PATH. The program starts with the default signal mask and
+// dispositions whatever this process has set up.
+struct ProgramEnd {
+  int startError = 0;  // the error number when it could not be started (ENOENT when not found)
+  int exitCode = -1;   // its exit code (128 + signal when killed) once it ran
+};
+ProgramEnd RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Whether RunProgram would find the program: an executable file, named by a path or found on PATH
+// (empty PATH entries meaning the current folder; without PATH the usual system folders).
+bool ProgramRunnable(const std::string& program);
 
 // Broken connections must show as failed sends, not end the process: called once at start.
 void IgnoreBrokenPipes();

@@ -1,25 +1,23 @@
 #include "service/ControlSignals.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <iterator>
+
+#include "platform/Signals.h"
 
 namespace controlsignals {
 namespace {
 
 int pipeFds[2] = {-1, -1};
 
-constexpr struct {
-  int signal;
-  unsigned char code;
-} kControls[] = {
-    {SIGTERM, 1},
-    {SIGINT, 1},
-    {SIGUSR1, 128},
-    {SIGUSR2, 129},
-};
+const int kSignals[] = {platform::kTerminateSignal, platform::kInterruptSignal,
+                        platform::kUserSignal1, platform::kUserSignal2};
+// The control code each of them stands for, in the same order.
+constexpr unsigned char kCodes[] = {1, 1, 128, 129};
 
 void Put(unsigned char code) {
   const int saved = errno;
@@ -31,8 +29,8 @@ void Put(unsigned char code) {
 }
 
 void OnSignal(int signal) {
-  for (const auto& c : kControls) {
-    if (c.signal == signal) Put(c.code);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    if (kSignals[i] == signal) Put(kCodes[i]);
   }
 }
 
@@ -45,14 +43,7 @@ bool Open() {
 
 bool Install() {
   if (pipeFds[1] < 0) return false;
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const auto& c : kControls) {
-    if (sigaction(c.signal, &action, nullptr) != 0) return false;
-  }
-  return true;
+  return platform::CatchSignals(kSignals, OnSignal);
 }
 
 unsigned long Wait() {
@@ -68,10 +59,7 @@ unsigned long Wait() {
 void NotifyEnded() { Put(static_cast<unsigned char>(kServiceEnded)); }
 
 void Close() {
-  struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (const auto& c : kControls) sigaction(c.signal, &action, nullptr);
+  platform::RestoreSignals(kSignals);
   for (int& fd : pipeFds) {
     if (fd >= 0) close(fd);
     fd = -1;

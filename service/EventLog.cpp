@@ -1,23 +1,16 @@
 #include "service/EventLog.h"
 
 #include <fcntl.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <string>
 
+#include "platform/SystemLog.h"
 #include "service/NTService.h"
 
 namespace eventlog {
 namespace {
-
-std::mutex sourceLock;
-bool sourceOpen = false;
-// openlog keeps the pointer, so the name lives here.
-char sourceName[64] = {};
 
 const char* TypeWord(int type) {
   switch (type) {
@@ -27,11 +20,11 @@ const char* TypeWord(int type) {
   }
 }
 
-int Priority(int type) {
+platform::SystemLogLevel Level(int type) {
   switch (type) {
-    case EVENTLOG_ERROR_TYPE: return LOG_ERR;
-    case EVENTLOG_WARNING_TYPE: return LOG_WARNING;
-    default: return LOG_INFO;
+    case EVENTLOG_ERROR_TYPE: return platform::SystemLogLevel::kError;
+    case EVENTLOG_WARNING_TYPE: return platform::SystemLogLevel::kWarning;
+    default: return platform::SystemLogLevel::kInformation;
   }
 }
 
@@ -54,22 +47,10 @@ void Write(const char* source, int type, unsigned long eventId, const char* cons
     message += i == 0 ? ": " : "; ";
     message += texts[i] ? texts[i] : "";
   }
-  {
-    std::lock_guard<std::mutex> hold(sourceLock);
-    if (!sourceOpen) {
-      std::strncpy(sourceName, source ? source : "", sizeof(sourceName) - 1);
-      openlog(sourceName, LOG_PID, LOG_DAEMON);
-      sourceOpen = true;
-    }
-    syslog(Priority(type), "%s", message.c_str());
-  }
+  platform::WriteSystemLog(source ? source : "", Level(type), message);
   Mirror(std::string(source ? source : "") + ": " + message + "\n");
 }
 
-void Close() {
-  std::lock_guard<std::mutex> hold(sourceLock);
-  if (sourceOpen) closelog();
-  sourceOpen = false;
-}
+void Close() { platform::CloseSystemLog(); }
 
 }  // namespace eventlog

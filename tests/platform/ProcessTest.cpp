@@ -3,9 +3,11 @@
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 
@@ -65,6 +67,22 @@ TEST(CapturedProgram, ReportsAGoneSocketAndStillDrainsTheProgram) {
   for (long n; (n = program.ReadOutput(buffer, sizeof buffer)) > 0;) drained += n;
   EXPECT_GT(drained, 0u);
   EXPECT_EQ(program.Wait(), 0);  // the program ran to its end
+}
+
+}  // namespace
+
+namespace {
+
+// A program run to its end starts with default signal handling even where this process ignores
+// the signal: a stop request still ends it, and its end says so.
+TEST(RunProgram, AnswersTheExitCodeWithDefaultSignalsOrWhyItCouldNotStart) {
+  ::signal(SIGTERM, SIG_IGN);
+  const platform::ProgramEnd killed = platform::RunProgram("sh", {"-c", "kill -TERM $$; exit 3"});
+  ::signal(SIGTERM, SIG_DFL);
+  EXPECT_EQ(killed.startError, 0);
+  EXPECT_EQ(killed.exitCode, 128 + SIGTERM);
+  EXPECT_EQ(platform::RunProgram("sh", {"-c", "exit 7"}).exitCode, 7);
+  EXPECT_EQ(platform::RunProgram("no-such-program-here", {}).startError, ENOENT);
 }
 
 }  // namespace
