@@ -1,5 +1,5 @@
-// The Range header's one form this server serves as a part: "bytes=" and a single range spec
-// (first-last, first-, or -suffix), with optional white space around the spec.
+// The Range header's one form this server serves as a part: "bytes=" and a single range
+// (first-last, first-, or -suffix), with optional white space around the range.
 #include "server/ByteRange.h"
 
 #include <limits>
@@ -40,13 +40,13 @@ ByteRangeAnswer ParseByteRange(std::string_view range, std::uint64_t total) {
   range = Trimmed(range);
   if (range.size() < kUnit.size() || !platform::EqualNoCase(range.substr(0, kUnit.size()), kUnit))
     return whole;
-  const std::string_view spec = Trimmed(range.substr(kUnit.size()));
+  const std::string_view rangeText = Trimmed(range.substr(kUnit.size()));
   // Several ranges (even one with empty list elements beside it) are served whole.
-  if (spec.find(',') != std::string_view::npos) return whole;
-  const std::size_t dash = spec.find('-');
+  if (rangeText.find(',') != std::string_view::npos) return whole;
+  const std::size_t dash = rangeText.find('-');
   if (dash == std::string_view::npos) return whole;
-  const std::string_view firstText = spec.substr(0, dash);
-  const std::string_view lastText = spec.substr(dash + 1);
+  const std::string_view firstText = rangeText.substr(0, dash);
+  const std::string_view lastText = rangeText.substr(dash + 1);
 
   ByteRangeAnswer answer;
   if (firstText.empty()) {
@@ -60,7 +60,7 @@ ByteRangeAnswer ParseByteRange(std::string_view range, std::uint64_t total) {
     if (!ReadNumber(firstText, answer.first)) return whole;
     answer.last = kLargest;
     if (!lastText.empty() && !ReadNumber(lastText, answer.last)) return whole;
-    if (answer.last < answer.first) return whole;  // an invalid spec: the header is ignored
+    if (answer.last < answer.first) return whole;  // an invalid range: the header is ignored
     if (answer.first >= total) return {Kind::kUnsatisfiable, 0, 0};
     if (answer.last >= total) answer.last = total - 1;
   }

@@ -59,7 +59,7 @@ TEST(ParseByteRange, AnswersEachForm) {
       {"bytes=99999999999999999999999-", kFiveGiB, Kind::kUnsatisfiable},
       {"bytes=0-99999999999999999999999", 100, Kind::kPart, 0, 99},
       {"bytes=-99999999999999999999999", 100, Kind::kPart, 0, 99},
-      // white space around the spec and the value
+      // white space around the range and the value
       {"  bytes=0-9  ", 100, Kind::kPart, 0, 9},
       {"bytes= 0-9\t", 100, Kind::kPart, 0, 9},
       // several ranges and everything that does not parse: the whole document

@@ -119,9 +119,7 @@ int Decode(PhotoPicture* picture, int minWidth, int minHeight, std::uint8_t* pix
       return 0;
     }
     const int factor = photo::ShrinkFactor(planes.width, planes.height, minWidth, minHeight);
-    if (photo::ShrunkSide(planes.width, factor) != width ||
-        photo::ShrunkSide(planes.height, factor) != height ||
-        !photo::ShrinkToBgra(planes, factor, pixels, width, height)) {
+    if (!photo::ShrinkToBgra(planes, factor, pixels, width, height)) {
       photo::Fail(picture->error, "AVIF picture size changed while decoding");
       return 0;
     }
@@ -129,10 +127,6 @@ int Decode(PhotoPicture* picture, int minWidth, int minHeight, std::uint8_t* pix
   });
 }
 
-constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, photo::CreatePicture<>,
-                                 photo::DestroyPicture<>, Open, Width, Height, Orientation, Grey,
-                                 DecodedSize, Decode, photo::PictureError<>};
-
 }  // namespace
 
-HULM_EXPORT_PHOTO_MODULE(kApi)
+HULM_EXPORT_PHOTO_MODULE()

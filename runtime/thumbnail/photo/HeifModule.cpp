@@ -159,9 +159,7 @@ int Decode(PhotoPicture* picture, int minWidth, int minHeight, std::uint8_t* pix
     }
     const int factor = photo::ShrinkFactor(planes.width, planes.height, minWidth, minHeight);
     bool neutral = false;
-    if (photo::ShrunkSide(planes.width, factor) != width ||
-        photo::ShrunkSide(planes.height, factor) != height ||
-        !photo::ShrinkToBgra(planes, factor, pixels, width, height, &neutral)) {
+    if (!photo::ShrinkToBgra(planes, factor, pixels, width, height, &neutral)) {
       photo::Fail(picture->error, "HEIF picture size changed while decoding");
       return 0;
     }
@@ -170,10 +168,6 @@ int Decode(PhotoPicture* picture, int minWidth, int minHeight, std::uint8_t* pix
   });
 }
 
-constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, photo::CreatePicture<>,
-                                 photo::DestroyPicture<>, Open, Width, Height, Orientation, Grey,
-                                 DecodedSize, Decode, photo::PictureError<>};
-
 }  // namespace
 
-HULM_EXPORT_PHOTO_MODULE(kApi)
+HULM_EXPORT_PHOTO_MODULE()

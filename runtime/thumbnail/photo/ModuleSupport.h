@@ -51,8 +51,16 @@ const char* PictureError(const PhotoPicture* picture) {
 
 }  // namespace photo
 
-// Each module defines kApi in its own file and exports it through this function.
-#define HULM_EXPORT_PHOTO_MODULE(api)                                                          \
+// The function table of a module over its own Open, Width, Height, Orientation, Grey, DecodedSize
+// and Decode (defined in its anonymous namespace), and the module's one exported function. Written
+// once per module, after those functions, outside any namespace.
+#define HULM_EXPORT_PHOTO_MODULE()                                                             \
   extern "C" __attribute__((visibility("default"))) const PhotoModuleApi* MervanePhotoModule() { \
-    return &(api);                                                                             \
+    static constexpr PhotoModuleApi api = {kPhotoModuleVersion,     photo::CreatePicture<>,     \
+                                           photo::DestroyPicture<>, Open,                       \
+                                           Width,                   Height,                     \
+                                           Orientation,             Grey,                       \
+                                           DecodedSize,             Decode,                     \
+                                           photo::PictureError<>};                              \
+    return &api;                                                                               \
   }

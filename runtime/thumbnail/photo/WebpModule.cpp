@@ -147,10 +147,6 @@ int Decode(PhotoPicture* picture, int, int, std::uint8_t* pixels, int width, int
   });
 }
 
-constexpr PhotoModuleApi kApi = {kPhotoModuleVersion, photo::CreatePicture<>,
-                                 photo::DestroyPicture<>, Open, Width, Height, Orientation, Grey,
-                                 DecodedSize, Decode, photo::PictureError<>};
-
 }  // namespace
 
-HULM_EXPORT_PHOTO_MODULE(kApi)
+HULM_EXPORT_PHOTO_MODULE()
